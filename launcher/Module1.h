@@ -1,0 +1,137 @@
+// The launcher: the launch list and its page of ten rows, the cursor, and the
+// polling main loop that shows and hides the balloon and starts programs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "toolkit/Image.h"
+
+namespace platform {
+class Clock;
+class IconSource;
+class KeyState;
+class NarrowText;
+class ProgramStarter;
+class Toolkit;
+class WindowStacking;
+}  // namespace platform
+
+namespace launcher {
+
+class MascotView;
+
+// A start-up failure that stops the program; the message is for the user.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LauncherServices {
+    platform::Toolkit& toolkit;
+    platform::KeyState& keys;
+    platform::Clock& clock;
+    platform::NarrowText& narrow;
+    platform::WindowStacking& stacking;
+    platform::IconSource& icons;
+    platform::ProgramStarter& starter;
+    std::string programDirectory;  // UTF-8, without a trailing separator
+};
+
+// How Main gets the windows it starts with.
+struct StartupHooks {
+    // Creates the mascot window, hidden, with its load step done.
+    std::function<MascotView&()> createMascot;
+    // Reads the always-on-top setting (this creates the settings dialog, hidden).
+    std::function<bool()> readAlwaysOnTop;
+};
+
+inline constexpr int kPageRows = 10;
+inline constexpr int kTableSlots = 500;         // slots that always exist
+inline constexpr int kMaxLines = 32767;         // lines a load keeps at most
+inline constexpr int kFirstRowTop = 32;
+inline constexpr int kLastRowTop = 167;
+inline constexpr int kRowStep = 15;
+inline constexpr int kMarkerLeft = 10;
+inline constexpr int kNameBytes = 261;
+inline constexpr const char* kPrompt = "お選びください";
+inline constexpr const char* kListId = "00";
+
+class Module1 {
+public:
+    explicit Module1(LauncherServices services);
+    ~Module1();
+    Module1(const Module1&) = delete;
+    Module1& operator=(const Module1&) = delete;
+
+    // --- Launch list and page ---
+    // Line i of the list file as of the last load (UTF-8). Holds at least 500
+    // slots; slots past LineCount keep what an earlier, longer load left.
+    std::vector<std::string> ListLines;
+    std::int16_t LineCount = 0;
+    std::int16_t PageStart = 0;                     // slot shown in row 0
+    std::array<std::string, kPageRows> PagePaths;   // slots of the page
+    std::array<std::string, kPageRows> PageNames;   // their names
+    // The first file of the last drop on the balloon.
+    std::string DroppedPath;
+
+    // Reads Data/Data<listId>.ini beside the program into ListLines and sets
+    // LineCount. Throws StartupError naming the file when it cannot be read.
+    void LoadLaunchList(const std::string& listId);
+    // The name the user sees for a path: its last component, cut at 261 narrow bytes.
+    std::string EntryName(const std::string& path);
+    // Clamps start into 0..LineCount and draws its ten rows in the balloon.
+    void ShowPage(std::int16_t& start);
+    // The path of a file in the data folder beside the program.
+    [[nodiscard]] std::string DataPath(const std::string& fileName) const;
+    [[nodiscard]] std::string ListFilePath() const { return DataPath(std::string("Data") + kListId + ".ini"); }
+
+    // --- Window stacking ---
+    void ApplyAlwaysOnTop(bool on);
+
+    // --- Start-up and main loop ---
+    // Starts up and runs the loop until the program is ended; returns its exit
+    // status. Throws StartupError when start-up or a pass cannot go on.
+    int Main(const StartupHooks& hooks);
+    // The start-up steps before the loop.
+    void StartUp(const StartupHooks& hooks);
+    // One pass of the loop: lay out the mascot, the cursor keys and Enter, F12.
+    void Pass();
+    // Returns after more than ms milliseconds, having handled pending window events at least once.
+    void Pause(std::int32_t ms);
+    // Balloon shown (-1) or hidden (0), as the loop's passes see it.
+    std::int16_t ListShown = 0;
+
+    // --- Cursor, scrolling and launching (run by Pass while the balloon shows) ---
+    void CursorUp();
+    void CursorDown();
+    void LaunchMarked();
+
+    [[nodiscard]] MascotView& Mascot() { return *mascot_; }
+    [[nodiscard]] const platform::PictureFiles& Pictures() const { return pictures_; }
+
+private:
+    void LayOut();
+    void RefreshIcon();
+    void DrawPrompt();
+    [[nodiscard]] const std::string& Slot(int index) const;
+
+    LauncherServices services_;
+    MascotView* mascot_ = nullptr;
+    platform::PictureFiles pictures_;
+    std::shared_ptr<const platform::Image> characterShown_;
+};
+
+// Reads a launch list file (UTF-8 path) into its lines, decoded from the narrow
+// code page. Lines end at CR LF, LF or CR; a last line without an ending counts;
+// an empty file has none. Returns false when the file cannot be opened.
+bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
+                  std::size_t maxLines = kMaxLines);
+
+}  // namespace launcher

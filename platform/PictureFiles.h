@@ -1,0 +1,50 @@
+// Reading the character and balloon pictures from BMP files.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/Image.h"
+
+namespace platform {
+
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes a Windows bitmap held in memory: 1, 4, 8, 24 and 32 bits per pixel,
+// uncompressed, bottom-up or top-down. Throws PictureError saying what is wrong.
+Image DecodeBmp(std::span<const std::uint8_t> bytes);
+
+// Reads picture files, decoding a file again only when it changed on disk (its
+// size, modification time or file identity), so that a replaced file is seen at
+// the next load and an unchanged one costs a stat.
+class PictureFiles {
+public:
+    // The picture in the file (UTF-8 path). The same pointer comes back while the
+    // file is unchanged. Throws PictureError naming the file when it cannot be read.
+    std::shared_ptr<const Image> Load(const std::string& path);
+    // How many times a file was decoded, for tests and benchmarks.
+    [[nodiscard]] std::uint64_t Decodes() const { return decodes_; }
+
+private:
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        std::uint64_t fileId = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const Image> image;
+    };
+    std::map<std::string, Entry> files_;
+    std::uint64_t decodes_ = 0;
+};
+
+}  // namespace platform

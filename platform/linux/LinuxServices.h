@@ -1,0 +1,25 @@
+// Makers of the Linux system services (the X11 ones are in x11/X11Services.h).
+#pragma once
+
+#include <memory>
+
+#include "Clock.h"
+#include "IconSource.h"
+#include "NarrowText.h"
+#include "ProgramStarter.h"
+#include "ShortcutReader.h"
+
+namespace platform {
+
+// CLOCK_MONOTONIC in milliseconds, wrapping at 2^32.
+std::unique_ptr<Clock> MakeMonotonicClock();
+// The locale's character set through iconv (UTF-8 when the locale says nothing else).
+std::unique_ptr<NarrowText> MakeLocaleNarrowText();
+// Icons of Windows programs and .ico files, and of Linux programs through their desktop entries.
+std::unique_ptr<IconSource> MakeLinuxIconSource();
+// Windows shortcuts, desktop entries and symbolic links.
+std::unique_ptr<ShortcutReader> MakeLinuxShortcutReader();
+// Detached children without a shell, started in the user's home folder.
+std::unique_ptr<ProgramStarter> MakeLinuxProgramStarter();
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The toolkit itself: creating forms, the event pump and the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/Form.h"
+
+namespace platform {
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // A new hidden form with the design's caption, client size, border and colours.
+    virtual std::unique_ptr<Form> CreateForm(const FormDesign& design) = 0;
+
+    // Handles every pending window event and posted task, then returns. Handlers
+    // run inside this call.
+    virtual void ProcessEvents() = 0;
+    // Blocks until an event or posted task is pending or `ms` milliseconds have
+    // passed, whichever is first. Handles nothing itself and never spins.
+    virtual void WaitForEvents(std::uint32_t ms) = 0;
+    // Runs the task inside a later ProcessEvents, after the handler now running
+    // has returned (for example to destroy the form whose button was clicked).
+    virtual void Post(std::function<void()> task) = 0;
+
+    // Ends the program at once with the status: every window goes, no further
+    // handler runs. Ended() then holds, and the main loop returns ExitStatus().
+    virtual void EndProgram(int status) = 0;
+    [[nodiscard]] virtual bool Ended() const = 0;
+    [[nodiscard]] virtual int ExitStatus() const = 0;
+
+    // A message that does not block the program: it stays on screen for a few
+    // seconds or until dismissed, while the main loop keeps running.
+    virtual void Notify(const std::string& title, const std::string& message) = 0;
+    // Reports an error that stops the program: printed on stderr and shown in a
+    // box that the user closes. Returns when it is closed.
+    virtual void ReportFatal(const std::string& message) = 0;
+};
+
+}  // namespace platform
