@@ -5,10 +5,10 @@
 
 namespace platform {
 
-SystemServices CreateSystemServices(Toolkit& /*toolkit*/)
+SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
-    services.keys = MakeX11KeyState();
+    services.keys = MakeX11KeyState(toolkit);
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.stacking = MakeX11WindowStacking();

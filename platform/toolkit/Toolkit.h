@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "KeyState.h"
 #include "toolkit/Form.h"
 
 namespace platform {
@@ -21,7 +22,8 @@ public:
     // run inside this call.
     virtual void ProcessEvents() = 0;
     // Blocks until an event or posted task is pending or `ms` milliseconds have
-    // passed, whichever is first. Handles nothing itself and never spins.
+    // passed, whichever is first, without spinning. It may handle the events
+    // that woke it; callers follow it with ProcessEvents.
     virtual void WaitForEvents(std::uint32_t ms) = 0;
     // Runs the task inside a later ProcessEvents, after the handler now running
     // has returned (for example to destroy the form whose button was clicked).
@@ -32,6 +34,11 @@ public:
     virtual void EndProgram(int status) = 0;
     [[nodiscard]] virtual bool Ended() const = 0;
     [[nodiscard]] virtual int ExitStatus() const = 0;
+
+    // Keys typed into the program's own windows, for systems where the global key
+    // state cannot be read: non-zero when the key is down or was pressed since
+    // the previous query of the same key.
+    virtual std::int16_t OwnWindowKeyState(VirtualKey key) = 0;
 
     // A message that does not block the program: it stays on screen for a few
     // seconds or until dismissed, while the main loop keeps running.

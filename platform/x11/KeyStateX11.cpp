@@ -7,5 +7,5 @@ public:
     std::int16_t GetAsyncKeyState(VirtualKey) override { return 0; }
 };
 }  // namespace
-std::unique_ptr<KeyState> MakeX11KeyState() { return std::make_unique<NoKeys>(); }
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit&) { return std::make_unique<NoKeys>(); }
 }  // namespace platform
