@@ -1,0 +1,104 @@
+// The launch list file, the table of its lines and the page of ten rows.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "FileName.h"
+#include "MascotView.h"
+#include "Module1.h"
+#include "NarrowText.h"
+
+namespace launcher {
+namespace {
+
+std::filesystem::path PathFromUtf8(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
+                  std::size_t maxLines)
+{
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        return false;
+    }
+    lines.clear();
+    std::size_t start = 0;
+    while (start < bytes.size() && lines.size() < maxLines) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(narrow.FromNarrow(std::string_view(bytes).substr(start)));
+            break;
+        }
+        lines.push_back(narrow.FromNarrow(std::string_view(bytes).substr(start, end - start)));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
+            ++start;  // CR LF is one line end
+        }
+    }
+    return true;
+}
+
+std::string Module1::DataPath(const std::string& fileName) const
+{
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    return services_.programDirectory + separator + "Data" + separator + fileName;
+}
+
+void Module1::LoadLaunchList(const std::string& listId)
+{
+    const std::string path = DataPath("Data" + listId + ".ini");
+    std::vector<std::string> lines;
+    if (!ReadListFile(path, services_.narrow, lines)) {
+        throw StartupError("ランチャーのリストを読み込めませんでした: " + path);
+    }
+    if (ListLines.size() < lines.size()) {
+        ListLines.resize(lines.size());
+    }
+    // Slots past the new count keep what an earlier, longer list left there.
+    std::move(lines.begin(), lines.end(), ListLines.begin());
+    LineCount = static_cast<std::int16_t>(lines.size());
+}
+
+std::string Module1::EntryName(const std::string& path)
+{
+    const std::string narrow = services_.narrow.ToNarrowLossy(path);
+    std::string_view name = std::string_view(narrow).substr(platform::PathFindFileName(narrow));
+    name = name.substr(0, name.find('\0'));
+    name = name.substr(0, services_.narrow.CutAtCharBoundary(name, kNameBytes));
+    return services_.narrow.FromNarrow(name);
+}
+
+const std::string& Module1::Slot(int index) const
+{
+    static const std::string kBeyondTable;
+    return index >= 0 && index < static_cast<int>(ListLines.size()) ? ListLines[static_cast<std::size_t>(index)]
+                                                                      : kBeyondTable;
+}
+
+void Module1::ShowPage(std::int16_t& start)
+{
+    platform::PictureBox& balloon = mascot_->Balloon();
+    balloon.Cls();
+    if (start < 0) {
+        start = LineCount;
+    }
+    if (start > LineCount) {
+        start = 0;
+    }
+    for (int r = 0; r < kPageRows; ++r) {
+        PagePaths[r] = Slot(start + r);
+        PageNames[r] = EntryName(PagePaths[r]);
+        balloon.PrintText(20, kFirstRowTop + kRowStep * r, PageNames[r]);
+    }
+    balloon.SetFontSize(10);
+}
+
+}  // namespace launcher

@@ -1,0 +1,114 @@
+// Start-up and the polling main loop.
+#include "Clock.h"
+#include "KeyState.h"
+#include "MascotView.h"
+#include "Module1.h"
+#include "WindowStacking.h"
+#include "toolkit/Toolkit.h"
+
+namespace launcher {
+namespace {
+
+// Where the character stands, and which picture she wears, in each state.
+struct Pose {
+    int top;
+    int left;
+    const char* picture;
+};
+constexpr Pose kShownPose{64, 144, "T_1.bmp"};
+constexpr Pose kHiddenPose{150, 188, "T_2.bmp"};
+
+}  // namespace
+
+Module1::Module1(LauncherServices services) : ListLines(kTableSlots), services_(std::move(services)) {}
+
+Module1::~Module1() = default;
+
+void Module1::ApplyAlwaysOnTop(bool on) { services_.stacking.SetAlwaysOnTop(mascot_->Window(), on); }
+
+void Module1::StartUp(const StartupHooks& hooks)
+{
+    LoadLaunchList(kListId);
+    mascot_ = &hooks.createMascot();
+    mascot_->Marker().Move(kMarkerLeft, kFirstRowTop);
+    PageStart = 0;
+    ShowPage(PageStart);
+    DrawPrompt();
+    ApplyAlwaysOnTop(hooks.readAlwaysOnTop());
+    mascot_->Window().Show();
+    ListShown = 0;
+}
+
+int Module1::Main(const StartupHooks& hooks)
+{
+    StartUp(hooks);
+    platform::Toolkit& toolkit = services_.toolkit;
+    while (!toolkit.Ended()) {
+        Pass();
+        Pause(100);
+    }
+    return toolkit.ExitStatus();
+}
+
+void Module1::LayOut()
+{
+    const bool shown = ListShown != 0;
+    const Pose& pose = shown ? kShownPose : kHiddenPose;
+    mascot_->Balloon().SetVisible(shown);
+    mascot_->IconBox().SetVisible(shown);
+    platform::PictureBox& character = mascot_->Character();
+    character.Move(pose.left, pose.top);
+    // The picture is read from disk on every pass, so a replaced file shows at
+    // once; an unchanged file is not decoded or set again.
+    std::shared_ptr<const platform::Image> picture;
+    try {
+        picture = pictures_.Load(DataPath(pose.picture));
+    } catch (const platform::PictureError& error) {
+        throw StartupError(error.what());
+    }
+    if (picture != characterShown_) {
+        character.SetPicture(*picture);
+        characterShown_ = std::move(picture);
+    }
+}
+
+void Module1::Pass()
+{
+    LayOut();
+    platform::KeyState& keys = services_.keys;
+    // Every key is queried on every pass, so a press while the balloon is hidden
+    // is used up and does not act when it shows.
+    if (keys.GetAsyncKeyState(platform::VirtualKey::Up) != 0 && ListShown == -1) {
+        CursorUp();
+    }
+    if (keys.GetAsyncKeyState(platform::VirtualKey::Down) != 0 && ListShown == -1) {
+        CursorDown();
+    }
+    if (keys.GetAsyncKeyState(platform::VirtualKey::Return) != 0 && ListShown == -1) {
+        LaunchMarked();
+    }
+    if (keys.GetAsyncKeyState(platform::VirtualKey::F12) != 0) {
+        ListShown = static_cast<std::int16_t>(~ListShown);
+    }
+}
+
+void Module1::Pause(std::int32_t ms)
+{
+    platform::Toolkit& toolkit = services_.toolkit;
+    platform::Clock& clock = services_.clock;
+    const std::uint32_t start = clock.TimeGetTime();
+    for (;;) {
+        toolkit.ProcessEvents();
+        if (toolkit.Ended()) {
+            return;
+        }
+        // Unsigned subtraction keeps the elapsed time right across the wrap at 2^32.
+        const std::uint32_t elapsed = clock.TimeGetTime() - start;
+        if (ms < 0 || elapsed > static_cast<std::uint32_t>(ms)) {
+            return;
+        }
+        toolkit.WaitForEvents(static_cast<std::uint32_t>(ms) - elapsed + 1);
+    }
+}
+
+}  // namespace launcher

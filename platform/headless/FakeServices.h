@@ -1,0 +1,124 @@
+// Stand-ins for the system services, driven by tests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "IconSource.h"
+#include "KeyState.h"
+#include "NarrowText.h"
+#include "ProgramStarter.h"
+#include "ShortcutReader.h"
+#include "WindowStacking.h"
+
+namespace platform::headless {
+
+// Keys a test presses: a tap counts once at the next query of that key; a held
+// key counts at every query until released.
+class FakeKeyState final : public KeyState {
+public:
+    std::int16_t GetAsyncKeyState(VirtualKey key) override;
+    void Tap(VirtualKey key) { tapped.insert(key); }
+    void Hold(VirtualKey key) { held.insert(key); }
+    void Release(VirtualKey key) { held.erase(key); }
+
+    std::set<VirtualKey> tapped;
+    std::set<VirtualKey> held;
+    std::map<VirtualKey, int> queries;
+};
+
+// A clock that moves only when told, optionally a fixed step at every reading.
+class FakeClock final : public Clock {
+public:
+    std::uint32_t TimeGetTime() override
+    {
+        const std::uint32_t t = now;
+        now += stepPerRead;
+        ++reads;
+        return t;
+    }
+    std::uint32_t now = 0;
+    std::uint32_t stepPerRead = 0;
+    int reads = 0;
+};
+
+// UTF-8 as the narrow code page (the usual Linux case).
+class Utf8NarrowText : public NarrowText {
+public:
+    std::optional<std::string> ToNarrow(std::string_view utf8) override { return std::string(utf8); }
+    std::string ToNarrowLossy(std::string_view utf8) override { return std::string(utf8); }
+    std::string FromNarrow(std::string_view narrow) override;
+    std::size_t CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes) override;
+};
+
+// Latin-1 as the narrow code page: characters above U+00FF have no narrow form,
+// which lets tests see what happens to text the list file cannot hold.
+class Latin1NarrowText final : public NarrowText {
+public:
+    std::optional<std::string> ToNarrow(std::string_view utf8) override;
+    std::string ToNarrowLossy(std::string_view utf8) override;
+    std::string FromNarrow(std::string_view narrow) override;
+    std::size_t CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes) override
+    {
+        return narrow.size() < maxBytes ? narrow.size() : maxBytes;
+    }
+};
+
+class FakeStacking final : public WindowStacking {
+public:
+    void SetAlwaysOnTop(Form& form, bool on) override
+    {
+        calls.push_back({&form, on});
+    }
+    struct Call {
+        Form* form;
+        bool on;
+    };
+    std::vector<Call> calls;
+};
+
+class FakeIconSource final : public IconSource {
+public:
+    std::shared_ptr<const Image> FirstIcon(const std::string& path) override
+    {
+        asked.push_back(path);
+        const auto it = icons.find(path);
+        return it == icons.end() ? nullptr : it->second;
+    }
+    // A plain square icon for the path.
+    void Give(const std::string& path, int size = 32);
+    std::map<std::string, std::shared_ptr<const Image>> icons;
+    std::vector<std::string> asked;
+};
+
+class FakeStarter final : public ProgramStarter {
+public:
+    StartResult Start(const std::string& commandLine) override
+    {
+        started.push_back(commandLine);
+        const auto it = failures.find(commandLine);
+        if (it != failures.end()) {
+            return {false, it->second};
+        }
+        return {true, {}};
+    }
+    std::vector<std::string> started;
+    std::map<std::string, std::string> failures;  // command line -> reason
+};
+
+class FakeShortcutReader final : public ShortcutReader {
+public:
+    ShortcutResult Resolve(const std::string& path) override
+    {
+        const auto it = results.find(path);
+        return it == results.end() ? ShortcutResult{} : it->second;
+    }
+    std::map<std::string, ShortcutResult> results;
+};
+
+}  // namespace platform::headless
