@@ -1,1 +1,189 @@
-#include <gtest/gtest.h>
+// Start-up, the passes of the main loop and its pause.
+#include <filesystem>
+
+#include "LauncherFixture.h"
+
+namespace launchertest {
+namespace {
+
+using platform::VirtualKey;
+
+TEST_F(LauncherTest, StartUpShowsTheFirstPageTopmostThenTheFirstPassHidesTheBalloon)
+{
+    WriteEntries(3);
+    StartUp(true);
+    EXPECT_EQ(mascot->Marker().Left(), 10);
+    EXPECT_EQ(MarkerTop(), 32);
+    ASSERT_EQ(stacking.calls.size(), 1u);
+    EXPECT_EQ(stacking.calls[0].form, mascot->window.get());
+    EXPECT_TRUE(stacking.calls[0].on);
+    EXPECT_TRUE(mascot->HWindow().shown);
+    EXPECT_TRUE(mascot->balloon->Visible()) << "shown at first in its design state";
+    EXPECT_EQ(module->ListShown, 0);
+
+    module->Pass();
+    EXPECT_FALSE(mascot->balloon->Visible());
+    EXPECT_FALSE(mascot->icon->Visible());
+    EXPECT_EQ(mascot->character->Left(), 188);
+    EXPECT_EQ(mascot->character->Top(), 150);
+    ASSERT_TRUE(mascot->HCharacter().picture);
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (platform::Rgb{40, 50, 60})) << "T_2.bmp while hidden";
+}
+
+TEST_F(LauncherTest, AlwaysOnTopSettingOffIsApplied)
+{
+    WriteEntries(1);
+    StartUp(false);
+    ASSERT_EQ(stacking.calls.size(), 1u);
+    EXPECT_FALSE(stacking.calls[0].on);
+}
+
+TEST_F(LauncherTest, F12FlipsTheBalloonAndTheNextPassLaysItOut)
+{
+    WriteEntries(3);
+    StartUp();
+    module->Pass();
+    Press(VirtualKey::F12);
+    EXPECT_EQ(module->ListShown, -1);
+    EXPECT_FALSE(mascot->balloon->Visible()) << "laid out at the next pass";
+    module->Pass();
+    EXPECT_TRUE(mascot->balloon->Visible());
+    EXPECT_TRUE(mascot->icon->Visible());
+    EXPECT_EQ(mascot->character->Left(), 144);
+    EXPECT_EQ(mascot->character->Top(), 64);
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (platform::Rgb{10, 20, 30})) << "T_1.bmp while shown";
+    EXPECT_EQ(Rows()[0], EntryNameOf(0)) << "the page drawn while hidden is still there";
+    EXPECT_EQ(mascot->HBalloon().TextAt(25, 12), "お選びください");
+
+    Press(VirtualKey::F12);
+    module->Pass();
+    EXPECT_FALSE(mascot->balloon->Visible());
+}
+
+TEST_F(LauncherTest, F12HeldShowsAndHidesOnAlternatePasses)
+{
+    WriteEntries(3);
+    StartUp();
+    keys.Hold(VirtualKey::F12);
+    std::vector<bool> visible;
+    for (int i = 0; i < 5; ++i) {
+        module->Pass();
+        visible.push_back(mascot->balloon->Visible());
+    }
+    EXPECT_EQ(visible, (std::vector<bool>{false, true, false, true, false}));
+}
+
+TEST_F(LauncherTest, KeysWhileHiddenDoNothingAndDoNotActLater)
+{
+    WriteEntries(12);
+    StartUp();
+    module->Pass();
+    for (VirtualKey key : {VirtualKey::Down, VirtualKey::Down, VirtualKey::Up, VirtualKey::Return}) {
+        Press(key);
+    }
+    EXPECT_EQ(MarkerTop(), 32);
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_EQ(module->PageStart, 0);
+
+    keys.Tap(VirtualKey::Down);  // pressed while hidden, queried in the same pass as F12
+    keys.Tap(VirtualKey::F12);
+    module->Pass();
+    module->Pass();
+    EXPECT_EQ(module->ListShown, -1);
+    EXPECT_EQ(MarkerTop(), 32) << "a press seen while hidden is used up";
+    EXPECT_TRUE(icons.asked.empty());
+    EXPECT_EQ(keys.queries[VirtualKey::Up], keys.queries[VirtualKey::F12]) << "every key is queried on every pass";
+}
+
+TEST_F(LauncherTest, UnchangedPicturesAreNotSetAgainButAReplacedOneIs)
+{
+    WriteEntries(3);
+    StartUp();
+    ShowBalloon();
+    const int sets = mascot->HCharacter().pictureSets;
+    const auto decodes = module->Pictures().Decodes();
+    for (int i = 0; i < 5; ++i) {
+        module->Pass();
+    }
+    EXPECT_EQ(mascot->HCharacter().pictureSets, sets);
+    EXPECT_EQ(module->Pictures().Decodes(), decodes);
+
+    testsupport::WriteFile(DataFile("T_1.bmp"), testsupport::SolidBmp(66, 128, 200, 100, 50));
+    module->Pass();
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(5, 5), (platform::Rgb{200, 100, 50}));
+}
+
+TEST_F(LauncherTest, MissingPictureStopsThePassWithAnErrorNamingIt)
+{
+    WriteEntries(3);
+    StartUp();
+    std::filesystem::remove(DataFile("T_2.bmp"));
+    try {
+        module->Pass();
+        FAIL() << "no error for a missing picture";
+    } catch (const launcher::StartupError& error) {
+        EXPECT_NE(std::string(error.what()).find("T_2.bmp"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(LauncherTest, MainReturnsTheStatusWhenTheProgramIsEnded)
+{
+    WriteEntries(3);
+    int passes = 0;
+    toolkit.onProcessEvents = [&] {
+        if (++passes == 3) {
+            toolkit.EndProgram(0);
+        }
+    };
+    launcher::StartupHooks hooks{[this]() -> launcher::MascotView& {
+                                     mascot = std::make_unique<FakeMascot>(toolkit);
+                                     return *mascot;
+                                 },
+                                 [] { return true; }};
+    EXPECT_EQ(module->Main(hooks), 0);
+    EXPECT_TRUE(toolkit.Ended());
+}
+
+// Pause over a clock that starts at `start`; every wait lets its time pass.
+struct PauseCase {
+    const char* name;
+    std::uint32_t start;
+};
+
+class PauseCases : public LauncherTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseCases, ReturnsAfterMoreThanTheTimeWithoutSpinning)
+{
+    clock.now = GetParam().start;
+    module->Pause(100);
+    const std::uint32_t elapsed = clock.now - GetParam().start;
+    EXPECT_GT(elapsed, 100u);
+    EXPECT_LE(elapsed, 102u);
+    EXPECT_GE(toolkit.processCalls, 1);
+    EXPECT_LE(toolkit.waitCalls, 2) << "waits for the rest of the time instead of polling";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, PauseCases,
+                         ::testing::Values(PauseCase{"Zero", 0}, PauseCase{"Past2To31", 0x7FFFFFC0u},
+                                           PauseCase{"WrapsAt2To32", 0xFFFFFFC0u}, PauseCase{"JustBeforeWrap", 0xFFFFFFFFu}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, PauseHandlesEventsAtLeastOnceEvenWhenTheTimeIsAlreadyUp)
+{
+    clock.stepPerRead = 500;
+    module->Pause(100);
+    EXPECT_EQ(toolkit.processCalls, 1);
+    EXPECT_EQ(toolkit.waitCalls, 0);
+}
+
+TEST_F(LauncherTest, PauseKeepsWaitingWhenEventsWakeItEarly)
+{
+    // Events arrive every 10 ms: each wait ends early, and the pause still lasts.
+    toolkit.onWait = [this](std::uint32_t) { clock.now += 10; };
+    module->Pause(100);
+    EXPECT_GE(toolkit.processCalls, 11);
+    EXPECT_GT(clock.now, 100u);
+}
+
+}  // namespace
+}  // namespace launchertest
