@@ -1,11 +1,178 @@
+// System-wide keys under X11: the keyboard's state now (XQueryKeymap) plus every
+// press seen since the previous query (XInput2 raw key presses on the root
+// window, read from a connection of our own without ever blocking).
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "toolkit/Toolkit.h"
 #include "x11/X11Services.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 namespace {
-class NoKeys final : public KeyState {
-public:
-    std::int16_t GetAsyncKeyState(VirtualKey) override { return 0; }
+
+using x11::DisplayPtr;
+
+constexpr std::int16_t kDownNow = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kPressedSince = 0x0001;
+
+// A key the launcher reads and the keysyms that count as it.
+struct KeyDefinition {
+    VirtualKey key;
+    std::vector<KeySym> keysyms;
 };
+
+const std::array<KeyDefinition, 4>& KeyDefinitions()
+{
+    static const std::array<KeyDefinition, 4> definitions{{
+        {VirtualKey::Up, {XK_Up}},
+        {VirtualKey::Down, {XK_Down}},
+        {VirtualKey::Return, {XK_Return, XK_KP_Enter}},
+        {VirtualKey::F12, {XK_F12}},
+    }};
+    return definitions;
+}
+
+class GlobalKeyState final : public KeyState {
+public:
+    GlobalKeyState(DisplayPtr display, int xinputOpcode) : display_(std::move(display)), xinputOpcode_(xinputOpcode)
+    {
+        LookUpKeyCodes();
+    }
+
+    std::int16_t GetAsyncKeyState(VirtualKey key) override
+    {
+        DrainEvents();
+        char keymap[32] = {};
+        XQueryKeymap(display_.get(), keymap);
+        Watched* watched = Find(key);
+        if (!watched) return 0;
+        std::int16_t state = 0;
+        for (KeyCode code : watched->codes) {
+            if (keymap[code / 8] & (1 << (code % 8))) state |= kDownNow;
+        }
+        if (watched->pressedSince) state |= kPressedSince;
+        watched->pressedSince = false;
+        return state;
+    }
+
+private:
+    struct Watched {
+        VirtualKey key;
+        std::vector<KeyCode> codes;
+        bool pressedSince = false;
+    };
+
+    void LookUpKeyCodes()
+    {
+        watched_.clear();
+        for (const KeyDefinition& definition : KeyDefinitions()) {
+            Watched watched{definition.key, {}, false};
+            for (KeySym keysym : definition.keysyms) {
+                KeyCode code = XKeysymToKeycode(display_.get(), keysym);
+                if (code != 0) watched.codes.push_back(code);
+            }
+            watched_.push_back(std::move(watched));
+        }
+    }
+
+    Watched* Find(VirtualKey key)
+    {
+        auto found = std::find_if(watched_.begin(), watched_.end(), [key](const Watched& w) { return w.key == key; });
+        return found == watched_.end() ? nullptr : &*found;
+    }
+
+    void MarkPressed(int keycode)
+    {
+        for (Watched& watched : watched_) {
+            if (std::find(watched.codes.begin(), watched.codes.end(), keycode) != watched.codes.end()) {
+                watched.pressedSince = true;
+            }
+        }
+    }
+
+    // Reads every event already queued or waiting on the socket; returns at once
+    // when there is none.
+    void DrainEvents()
+    {
+        Display* display = display_.get();
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                LookUpKeyCodes();
+                continue;
+            }
+            XGenericEventCookie& cookie = event.xcookie;
+            if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_) continue;
+            if (!XGetEventData(display, &cookie)) continue;
+            if (cookie.evtype == XI_RawKeyPress) MarkPressed(static_cast<const XIRawEvent*>(cookie.data)->detail);
+            XFreeEventData(display, &cookie);
+        }
+    }
+
+    DisplayPtr display_;
+    int xinputOpcode_;
+    std::vector<Watched> watched_;
+};
+
+// Where the X server cannot tell the keys of other windows: the keys typed into
+// the program's own windows.
+class OwnWindowKeys final : public KeyState {
+public:
+    explicit OwnWindowKeys(Toolkit& toolkit) : toolkit_(toolkit) {}
+    std::int16_t GetAsyncKeyState(VirtualKey key) override { return toolkit_.OwnWindowKeyState(key); }
+
+private:
+    Toolkit& toolkit_;
+};
+
+// Asks for raw key presses of every master keyboard, whatever window has the
+// focus. Returns the XInput extension's opcode, or -1 with the reason.
+int SelectRawKeyPresses(Display* display, std::string& why)
+{
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)) {
+        why = "the X server has no XInput extension";
+        return -1;
+    }
+    int major = 2;
+    int minor = 0;
+    if (XIQueryVersion(display, &major, &minor) != Success) {
+        why = "the X server has no XInput 2";
+        return -1;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+    return opcode;
+}
+
 }  // namespace
-std::unique_ptr<KeyState> MakeX11KeyState(Toolkit&) { return std::make_unique<NoKeys>(); }
+
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit)
+{
+    std::string why;
+    DisplayPtr display = x11::OpenOwnDisplay(why);
+    int opcode = display ? SelectRawKeyPresses(display.get(), why) : -1;
+    if (opcode < 0) {
+        std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", why.c_str());
+        return std::make_unique<OwnWindowKeys>(toolkit);
+    }
+    return std::make_unique<GlobalKeyState>(std::move(display), opcode);
+}
+
 }  // namespace platform

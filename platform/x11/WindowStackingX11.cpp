@@ -1,11 +1,140 @@
+// Always on top under X11 through the window manager's _NET_WM_STATE_ABOVE.
+//
+// A window the window manager knows (mapped, or iconic) is changed by asking
+// the manager with a _NET_WM_STATE client message to the root window; a window
+// not yet mapped carries the state in its own _NET_WM_STATE property, which the
+// manager reads when the window is first mapped. Neither hides the window.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "toolkit/Form.h"
 #include "x11/X11Services.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 namespace {
+
+using x11::DisplayPtr;
+
+// _NET_WM_STATE client message actions.
+constexpr long kNetWmStateRemove = 0;
+constexpr long kNetWmStateAdd = 1;
+// The request comes from a normal application.
+constexpr long kSourceApplication = 1;
+// WM_STATE values the window manager sets on the windows it manages.
+constexpr long kNormalState = 1;
+constexpr long kIconicState = 3;
+
+class NetWmStacking final : public WindowStacking {
+public:
+    explicit NetWmStacking(DisplayPtr display)
+        : display_(std::move(display)),
+          netWmState_(XInternAtom(display_.get(), "_NET_WM_STATE", False)),
+          above_(XInternAtom(display_.get(), "_NET_WM_STATE_ABOVE", False)),
+          wmState_(XInternAtom(display_.get(), "WM_STATE", False))
+    {
+    }
+
+    void SetAlwaysOnTop(Form& form, bool on) override
+    {
+        const auto window = static_cast<Window>(form.NativeHandle());
+        x11::IgnoreXErrors ignoreVanishedWindow;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_.get(), window, &attributes)) {
+            if (KnownToWindowManager(window, attributes)) {
+                AskWindowManager(window, attributes.root, on);
+            } else {
+                EditOwnProperty(window, on);
+            }
+        }
+        XSync(display_.get(), False);
+    }
+
+private:
+    bool KnownToWindowManager(Window window, const XWindowAttributes& attributes)
+    {
+        if (attributes.map_state != IsUnmapped) return true;
+        std::vector<long> state = ReadProperty(window, wmState_, wmState_);
+        return !state.empty() && (state[0] == kNormalState || state[0] == kIconicState);
+    }
+
+    void AskWindowManager(Window window, Window root, bool on)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = netWmState_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
+        event.xclient.data.l[1] = static_cast<long>(above_);
+        event.xclient.data.l[2] = 0;
+        event.xclient.data.l[3] = kSourceApplication;
+        XSendEvent(display_.get(), root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    // Adds or removes ABOVE and keeps whatever else the property holds.
+    void EditOwnProperty(Window window, bool on)
+    {
+        std::vector<long> atoms = ReadProperty(window, netWmState_, XA_ATOM);
+        const long above = static_cast<long>(above_);
+        std::erase(atoms, above);
+        if (on) atoms.push_back(above);
+        if (atoms.empty()) {
+            XDeleteProperty(display_.get(), window, netWmState_);
+        } else {
+            XChangeProperty(display_.get(), window, netWmState_, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        }
+    }
+
+    // The 32-bit items of a property of that type (Xlib hands them out as longs);
+    // empty when it is absent or of another type.
+    std::vector<long> ReadProperty(Window window, Atom property, Atom type)
+    {
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long count = 0;
+        unsigned long bytesAfter = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> items;
+        if (XGetWindowProperty(display_.get(), window, property, 0, 1024, False, type, &actualType, &actualFormat,
+                               &count, &bytesAfter, &data) == Success &&
+            actualType == type && actualFormat == 32 && data) {
+            const long* values = reinterpret_cast<const long*>(data);
+            items.assign(values, values + count);
+        }
+        if (data) XFree(data);
+        return items;
+    }
+
+    DisplayPtr display_;
+    Atom netWmState_;
+    Atom above_;
+    Atom wmState_;
+};
+
+// Without an X server there is no stacking to change.
 class NoStacking final : public WindowStacking {
 public:
     void SetAlwaysOnTop(Form&, bool) override {}
 };
+
 }  // namespace
-std::unique_ptr<WindowStacking> MakeX11WindowStacking() { return std::make_unique<NoStacking>(); }
+
+std::unique_ptr<WindowStacking> MakeX11WindowStacking()
+{
+    std::string why;
+    DisplayPtr display = x11::OpenOwnDisplay(why);
+    if (!display) {
+        std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n", why.c_str());
+        return std::make_unique<NoStacking>();
+    }
+    return std::make_unique<NetWmStacking>(std::move(display));
+}
+
 }  // namespace platform
