@@ -1,0 +1,135 @@
+#include "Form2.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "IconSource.h"
+#include "ListFileAppend.h"
+#include "Module1.h"
+#include "NarrowText.h"
+#include "ShortcutReader.h"
+#include "toolkit/Toolkit.h"
+
+namespace dialogs {
+namespace {
+
+constexpr const char* kCaption = "ファイルの追加";
+
+platform::FormDesign WindowDesign()
+{
+    platform::FormDesign design;
+    design.caption = kCaption;
+    design.clientWidth = platform::Twips(5565);
+    design.clientHeight = platform::Twips(1335);
+    design.border = platform::BorderStyle::Sizable;
+    design.minButton = true;
+    design.maxButton = true;
+    return design;
+}
+
+// One entry is one line: line breaks typed or pasted into the path go.
+std::string WithoutLineBreaks(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
+}
+
+}  // namespace
+
+Form2::Form2(platform::Toolkit& toolkit, launcher::Module1& module, platform::ShortcutReader& shortcuts,
+             platform::IconSource& icons, platform::NarrowText& narrow, std::function<void()> unload)
+    : toolkit_(toolkit),
+      module_(module),
+      shortcuts_(shortcuts),
+      icons_(icons),
+      narrow_(narrow),
+      unload_(std::move(unload)),
+      form_(toolkit.CreateForm(WindowDesign()))
+{
+    using platform::TwipsRect;
+    Label2 = form_->AddLabel({TwipsRect(120, 165, 975, 180), "ファイル場所", true, 1});
+    Text1 = form_->AddTextBox({TwipsRect(1200, 120, 3495, 270), 2});
+    Label1 = form_->AddLabel({TwipsRect(210, 480, 795, 180), "ファイル名", true, 0});
+    Text2 = form_->AddTextBox({TwipsRect(1200, 435, 3495, 270), 3});
+    platform::PictureBoxDesign picture;
+    picture.rect = TwipsRect(4800, 120, 600, 600);
+    picture.backColor = WindowDesign().backColor;
+    picture.border = true;
+    picture.tabIndex = 4;
+    Picture1 = form_->AddPictureBox(picture);
+    Command1 = form_->AddButton({TwipsRect(2640, 840, 1335, 375), "決定", 5});
+    Command2 = form_->AddButton({TwipsRect(4080, 840, 1335, 375), "キャンセル", 6});
+
+    Command1->OnClick([this] { Command1_Click(); });
+    Command2->OnClick([this] { Command2_Click(); });
+    form_->OnCloseRequest([this] { Command2_Click(); });
+    Load();
+}
+
+void Form2::Load()
+{
+    const platform::ShortcutResult dropped = shortcuts_.Resolve(module_.DroppedPath);
+    switch (dropped.kind) {
+    case platform::ShortcutResult::Kind::Target:
+        if (dropped.target.empty()) {
+            Text2->SetText("リンク先のないショートカットのため追加できません");
+            Command1->SetEnabled(false);
+        } else {
+            Text1->SetText(dropped.target);
+        }
+        break;
+    case platform::ShortcutResult::Kind::NotShortcut:
+        // Dropping a program itself adds that program.
+        Text1->SetText(module_.DroppedPath);
+        break;
+    case platform::ShortcutResult::Kind::Damaged:
+        Text2->SetText(dropped.error.empty() ? std::string("ショートカットを読み込めません")
+                                             : "ショートカットを読み込めません: " + dropped.error);
+        Command1->SetEnabled(false);
+        break;
+    }
+
+    const std::string path = Text1->Text();
+    if (!path.empty()) {
+        Text2->SetText(module_.EntryName(path));
+        if (const std::shared_ptr<const platform::Image> icon = icons_.FirstIcon(path); icon && !icon->Empty()) {
+            Picture1->DrawIcon(2, 2, *icon);
+        }
+    }
+    Text1->SetFocus();
+}
+
+void Form2::Command1_Click()
+{
+    const std::string path = WithoutLineBreaks(Text1->Text());
+    if (path.empty()) {
+        Refuse("ファイル場所が空のため、リストに追加できません。追加するプログラムの場所を入力してください。");
+        return;
+    }
+    const std::optional<std::string> line = narrow_.ToNarrow(path);
+    if (!line) {
+        Refuse("ファイル場所に、リストファイルの文字コードで表せない文字が含まれているため、追加できません。");
+        return;
+    }
+    const std::string listFile = module_.ListFilePath();
+    const AppendOutcome outcome =
+        AppendListLine(std::filesystem::path(std::u8string(listFile.begin(), listFile.end())), *line);
+    if (!outcome.appended) {
+        Refuse(outcome.problem);
+        return;
+    }
+    try {
+        module_.LoadLaunchList(launcher::kListId);
+    } catch (const launcher::StartupError& error) {
+        // The entry is in the file; the balloon shows it once the list can be read again.
+        toolkit_.Notify(kCaption, error.what());
+    }
+    unload_();
+}
+
+void Form2::Command2_Click() { unload_(); }
+
+void Form2::Refuse(const std::string& message) { toolkit_.Notify(kCaption, message); }
+
+}  // namespace dialogs

@@ -1,0 +1,60 @@
+// The add-entry dialog "ファイルの追加": shows the program that a file dropped
+// on the balloon stands for (a shortcut's target, or the file itself), its entry
+// name and its icon, and on 決定 appends the path to the launch list.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+
+namespace launcher {
+class Module1;
+}
+namespace platform {
+class IconSource;
+class NarrowText;
+class ShortcutReader;
+class Toolkit;
+}  // namespace platform
+
+namespace dialogs {
+
+class Form2 final {
+public:
+    // Builds the dialog (hidden) and runs its load step on module.DroppedPath.
+    // `unload` closes the dialog: it hides at once and is destroyed after the
+    // handler now running.
+    Form2(platform::Toolkit& toolkit, launcher::Module1& module, platform::ShortcutReader& shortcuts,
+          platform::IconSource& icons, platform::NarrowText& narrow, std::function<void()> unload);
+    Form2(const Form2&) = delete;
+    Form2& operator=(const Form2&) = delete;
+
+    [[nodiscard]] platform::Form& Window() { return *form_; }
+
+    std::unique_ptr<platform::Label> Label2;       // "ファイル場所"
+    std::unique_ptr<platform::TextBox> Text1;      // the path that 決定 appends
+    std::unique_ptr<platform::Label> Label1;       // "ファイル名"
+    std::unique_ptr<platform::TextBox> Text2;      // the entry name, or why the drop cannot be added
+    std::unique_ptr<platform::PictureBox> Picture1;  // the program's icon
+    std::unique_ptr<platform::Button> Command1;    // 決定
+    std::unique_ptr<platform::Button> Command2;    // キャンセル
+
+private:
+    void Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Refuse(const std::string& message);
+
+    platform::Toolkit& toolkit_;
+    launcher::Module1& module_;
+    platform::ShortcutReader& shortcuts_;
+    platform::IconSource& icons_;
+    platform::NarrowText& narrow_;
+    std::function<void()> unload_;
+    std::unique_ptr<platform::Form> form_;
+};
+
+}  // namespace dialogs

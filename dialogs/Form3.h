@@ -1,0 +1,58 @@
+// The settings dialog "設定": the always-on-top setting of the mascot window,
+// and a section for removing entries from a list of entry names that lies below
+// the dialog's visible area.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+
+namespace launcher {
+class Module1;
+}
+namespace platform {
+class NarrowText;
+class Toolkit;
+}  // namespace platform
+
+namespace dialogs {
+
+class Form3 final {
+public:
+    // Builds the dialog (hidden) with the box checked and runs its load step,
+    // which reads the entry names from the list file. `unload` closes the dialog:
+    // it hides at once and is destroyed after the handler now running.
+    Form3(platform::Toolkit& toolkit, launcher::Module1& module, platform::NarrowText& narrow,
+          std::function<void()> unload);
+    Form3(const Form3&) = delete;
+    Form3& operator=(const Form3&) = delete;
+
+    [[nodiscard]] platform::Form& Window() { return *form_; }
+    // The always-on-top setting: whether Check1 is checked.
+    [[nodiscard]] bool AlwaysOnTop() const { return Check1->Checked(); }
+
+    std::unique_ptr<platform::Frame> Frame2;       // "Formの設定"
+    std::unique_ptr<platform::CheckBox> Check1;    // always on top
+    std::unique_ptr<platform::Button> Command2;    // 設定
+    std::unique_ptr<platform::Button> Command3;    // キャンセル
+    std::unique_ptr<platform::Frame> Frame1;       // "ファイルの削除", below the client area
+    std::unique_ptr<platform::Label> Label1;
+    std::unique_ptr<platform::ListBox> List1;      // entry names
+    std::unique_ptr<platform::Button> Command1;    // 削除
+
+private:
+    void Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+    platform::Toolkit& toolkit_;
+    launcher::Module1& module_;
+    platform::NarrowText& narrow_;
+    std::function<void()> unload_;
+    std::unique_ptr<platform::Form> form_;
+};
+
+}  // namespace dialogs
