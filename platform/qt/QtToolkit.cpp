@@ -1,6 +1,168 @@
+#include "QtToolkit.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <iostream>
+#include <vector>
+
+#include "OwnWindowKeys.h"
+#include "QtForm.h"
+#include "QtMessages.h"
+#include "QtText.h"
+#include "RunState.h"
 #include "SystemServices.h"
-#include "toolkit/Toolkit.h"
+
+namespace platform::qt {
+namespace {
+
+// Wayland sessions run the program on XWayland: the window services speak X11.
+void PreferXcbUnderWayland()
+{
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
+{
+    if (QApplication::instance() != nullptr) {
+        return nullptr;
+    }
+    PreferXcbUnderWayland();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // The program's own loop decides when it ends, not the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
+}
+
+bool HasRealDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+struct QtToolkit::Impl {
+    Impl(int& argc, char** argv) : app(StartApplication(argc, argv)) { wake.setSingleShot(true); }
+
+    void UpdateShapes()
+    {
+        std::erase_if(forms, [](const std::weak_ptr<FormContext>& f) { return f.expired(); });
+        for (const auto& weak : forms) {
+            if (const auto form = weak.lock()) {
+                form->UpdateShape(false);
+            }
+        }
+    }
+
+    static void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::unique_ptr<QApplication> app;  // null when the program made its own
+    RunState run;
+    std::deque<std::function<void()>> tasks;
+    std::vector<std::weak_ptr<FormContext>> forms;
+    QTimer wake;  // ends a wait for events
+    OwnWindowKeys keys;
+};
+
+QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+
+QtToolkit::~QtToolkit()
+{
+    if (!qEnvironmentVariableIsEmpty("MASCOT_REPORT_MASK_REBUILDS")) {
+        std::cerr << "mask rebuilds: " << impl_->run.maskRebuilds << '\n';
+    }
+    impl_->tasks.clear();
+    Impl::DeleteDeferred();
+}
+
+std::unique_ptr<Form> QtToolkit::CreateForm(const FormDesign& design)
+{
+    auto form = std::make_unique<QtForm>(impl_->run, design);
+    impl_->forms.push_back(form->Context());
+    return form;
+}
+
+void QtToolkit::ProcessEvents()
+{
+    if (impl_->run.ended) {
+        return;
+    }
+    impl_->UpdateShapes();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Impl::DeleteDeferred();
+    while (!impl_->tasks.empty() && !impl_->run.ended) {
+        auto task = std::move(impl_->tasks.front());
+        impl_->tasks.pop_front();
+        task();
+    }
+    if (impl_->run.ended) {
+        return;
+    }
+    Impl::DeleteDeferred();
+    impl_->UpdateShapes();
+}
+
+void QtToolkit::WaitForEvents(std::uint32_t ms)
+{
+    if (impl_->run.ended || !impl_->tasks.empty() || ms == 0) {
+        return;
+    }
+    impl_->wake.start(static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    impl_->wake.stop();
+}
+
+void QtToolkit::Post(std::function<void()> task)
+{
+    if (!impl_->run.ended) {
+        impl_->tasks.push_back(std::move(task));
+    }
+}
+
+void QtToolkit::EndProgram(int status)
+{
+    if (impl_->run.ended) {
+        return;
+    }
+    impl_->run.ended = true;
+    impl_->run.exitStatus = status;
+    impl_->tasks.clear();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+    }
+}
+
+bool QtToolkit::Ended() const { return impl_->run.ended; }
+
+int QtToolkit::ExitStatus() const { return impl_->run.exitStatus; }
+
+std::int16_t QtToolkit::OwnWindowKeyState(VirtualKey key) { return impl_->keys.Query(key); }
+
+void QtToolkit::Notify(const std::string& title, const std::string& message)
+{
+    if (!impl_->run.ended) {
+        ShowNotice(ToQString(title), ToQString(message));
+    }
+}
+
+void QtToolkit::ReportFatal(const std::string& message)
+{
+    std::cerr << message << std::endl;
+    if (HasRealDisplay()) {
+        ShowFatal(ToQString(message));
+    }
+}
+
+std::uint64_t QtToolkit::MaskRebuilds() const { return impl_->run.maskRebuilds; }
+
+}  // namespace platform::qt
 
 namespace platform {
-std::unique_ptr<Toolkit> CreateToolkit(int&, char**) { return nullptr; }
+
+std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv) { return std::make_unique<qt::QtToolkit>(argc, argv); }
+
 }  // namespace platform

@@ -1,0 +1,41 @@
+// What the controls of one form share with it: the window, its focus order and
+// its shape, and whether handlers may still run.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "RunState.h"
+#include "TabOrder.h"
+#include "WindowShape.h"
+
+namespace platform::qt {
+
+class FormContext {
+public:
+    FormContext(RunState& run, QWidget& window) : run_(run), window_(&window) {}
+
+    [[nodiscard]] bool HandlersMayRun() const { return !run_.ended; }
+    [[nodiscard]] QWidget* Window() const { return window_; }
+    TabOrder& Focus() { return tabOrder_; }
+    WindowShape& Shape() { return shape_; }
+
+    // What the form shows has changed (a picture, drawing, a control shown, hidden or moved).
+    void ContentChanged() { shape_.ContentChanged(); }
+    // Brings the window's mask up to date if it is out of date and the window
+    // is shown (or `evenIfHidden`, just before it is shown).
+    void UpdateShape(bool evenIfHidden)
+    {
+        if (window_ && shape_.OutOfDate() && (evenIfHidden || window_->isVisible()) && shape_.Update(*window_)) {
+            ++run_.maskRebuilds;
+        }
+    }
+
+private:
+    RunState& run_;
+    QPointer<QWidget> window_;
+    TabOrder tabOrder_;
+    WindowShape shape_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,163 @@
+#include "PictureWidget.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "DropConversion.h"
+#include "QtImage.h"
+
+namespace platform::qt {
+
+int ButtonBit(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    int bits = 0;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (buttons.testFlag(b)) {
+            bits |= ButtonBit(b);
+        }
+    }
+    return bits;
+}
+
+PictureWidget::PictureWidget(QWidget& parent, const PictureBoxDesign& design, std::function<bool()> mayRun)
+    : QWidget(&parent),
+      backColour_(ToQColor(design.backColor)),
+      border_(design.border),
+      autoSize_(design.autoSize),
+      mayRun_(std::move(mayRun))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAcceptDrops(design.acceptsDrops);
+    setFocusPolicy(design.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+    resize(design.rect.width, design.rect.height);
+    GrowDrawing();
+}
+
+QFont PictureWidget::TextFont() const
+{
+    QFont f = QApplication::font();
+    if (fontPoints_) {
+        f.setPointSizeF(*fontPoints_);
+    }
+    return f;
+}
+
+void PictureWidget::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    if (autoSize_ && !picture_.isNull()) {
+        resize(picture_.size());
+    }
+    update();
+}
+
+void PictureWidget::ClearDrawing()
+{
+    drawing_.fill(Qt::transparent);
+    update();
+}
+
+void PictureWidget::DrawText(int x, int y, const QString& text)
+{
+    GrowDrawing();
+    QPainter painter(&drawing_);
+    const QFont font = TextFont();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x, y + QFontMetricsF(font, &drawing_).ascent()), text);
+    update();
+}
+
+void PictureWidget::DrawImage(int x, int y, const QImage& image)
+{
+    GrowDrawing();
+    QPainter painter(&drawing_);
+    painter.drawImage(QPoint(x, y), image);
+    update();
+}
+
+void PictureWidget::GrowDrawing()
+{
+    if (drawing_.width() >= width() && drawing_.height() >= height()) {
+        return;
+    }
+    QImage grown(std::max(drawing_.width(), width()), std::max(drawing_.height(), height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    grown.fill(Qt::transparent);
+    if (!drawing_.isNull()) {
+        QPainter painter(&grown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, drawing_);
+    }
+    drawing_ = std::move(grown);
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), backColour_);
+    if (!picture_.isNull()) {
+        painter.drawImage(0, 0, picture_);
+    }
+    painter.drawImage(0, 0, drawing_);
+    if (border_) {
+        painter.setPen(QColor(100, 100, 100));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    GrowDrawing();
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    const int bit = ButtonBit(event->button());
+    if (bit != 0 && pressed && mayRun_()) {
+        pressed(bit, event->position().x(), event->position().y());
+    }
+}
+
+void PictureWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (moved && mayRun_()) {
+        moved(ButtonBits(event->buttons()), event->position().x(), event->position().y());
+    }
+}
+
+void PictureWidget::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+void PictureWidget::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void PictureWidget::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    if (dropped && mayRun_()) {
+        dropped(DropDataFromMime(*event->mimeData()));
+    }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,142 @@
+#include "QtForm.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWindow>
+
+#include "QtImage.h"
+#include "QtPopupMenu.h"
+#include "QtText.h"
+
+namespace platform::qt {
+namespace {
+
+Qt::WindowFlags FlagsOf(const FormDesign& design)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (design.minButton) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (design.maxButton) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+}  // namespace
+
+QtForm::QtForm(RunState& run, const FormDesign& design)
+    : window_(new FormWindow(ToQColor(design.backColor), FlagsOf(design))),
+      context_(std::make_shared<FormContext>(run, *window_))
+{
+    window_->setWindowTitle(ToQString(design.caption));
+    if (design.border == BorderStyle::FixedSingle) {
+        window_->setFixedSize(design.clientWidth, design.clientHeight);
+    } else {
+        window_->resize(design.clientWidth, design.clientHeight);
+    }
+    if (design.icon != nullptr && !design.icon->Empty()) {
+        window_->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*design.icon))));
+    }
+    window_->closeRequested = [this] { CloseRequested(); };
+}
+
+QtForm::~QtForm()
+{
+    if (window_) {
+        window_->closeRequested = nullptr;
+        window_->hide();
+        window_->deleteLater();
+    }
+}
+
+void QtForm::Show()
+{
+    if (!window_) {
+        return;
+    }
+    if (window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    context_->UpdateShape(true);
+    window_->show();
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (QWidget* first = context_->Focus().First()) {
+            first->setFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+void QtForm::Hide()
+{
+    if (window_) {
+        window_->hide();
+    }
+}
+
+bool QtForm::Shown() const { return window_ && window_->isVisible(); }
+
+int QtForm::Left() const { return window_ ? window_->geometry().x() : 0; }
+
+int QtForm::Top() const { return window_ ? window_->geometry().y() : 0; }
+
+void QtForm::Move(int left, int top)
+{
+    if (window_ && window_->geometry().topLeft() != QPoint(left, top)) {
+        window_->setGeometry(QRect(QPoint(left, top), window_->size()));
+    }
+}
+
+int QtForm::ClientWidth() const { return window_ ? window_->width() : 0; }
+
+int QtForm::ClientHeight() const { return window_ ? window_->height() : 0; }
+
+void QtForm::OnCloseRequest(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+void QtForm::CloseRequested()
+{
+    if (!context_->HandlersMayRun()) {
+        return;
+    }
+    if (closeHandler_) {
+        closeHandler_();
+    } else {
+        Hide();
+    }
+}
+
+void QtForm::SetTransparentColour(Rgb key)
+{
+    context_->Shape().SetTransparentColour(key);
+    context_->UpdateShape(false);
+}
+
+void QtForm::KeepOnlyClientRect(const PixelRect& visible)
+{
+    if (!window_) {
+        return;
+    }
+    if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        if (window_->testAttribute(Qt::WA_WState_Created) && window_->windowHandle() != nullptr) {
+            // Changing the widget's flags would re-create the native window and change its id.
+            window_->windowHandle()->setFlag(Qt::FramelessWindowHint, true);
+        } else {
+            window_->setWindowFlag(Qt::FramelessWindowHint, true);
+        }
+    }
+    context_->Shape().KeepOnly(QRect(visible.left, visible.top, visible.width, visible.height));
+    context_->UpdateShape(false);
+}
+
+std::unique_ptr<PopupMenu> QtForm::AddPopupMenu(const std::string& caption, std::vector<MenuItem> items)
+{
+    return std::make_unique<QtPopupMenu>(*window_, context_, caption, std::move(items));
+}
+
+std::uintptr_t QtForm::NativeHandle() { return window_ ? static_cast<std::uintptr_t>(window_->winId()) : 0; }
+
+}  // namespace platform::qt

@@ -1,0 +1,33 @@
+// A context menu on QMenu, popped up at the pointer without blocking.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "FormContext.h"
+#include "toolkit/Controls.h"
+
+namespace platform::qt {
+
+class QtPopupMenu final : public PopupMenu {
+public:
+    QtPopupMenu(QWidget& owner, std::shared_ptr<FormContext> form, const std::string& caption, std::vector<MenuItem> items);
+    ~QtPopupMenu() override;
+    QtPopupMenu(const QtPopupMenu&) = delete;
+    QtPopupMenu& operator=(const QtPopupMenu&) = delete;
+
+    // Shows the menu at the pointer and returns at once; a chosen item's handler runs later.
+    void Popup() override;
+
+    // The menu, or null once its form destroyed it.
+    [[nodiscard]] QMenu* NativeMenu() const { return menu_; }
+
+private:
+    QPointer<QMenu> menu_;
+    std::shared_ptr<FormContext> form_;
+    std::vector<MenuItem> items_;
+};
+
+}  // namespace platform::qt
