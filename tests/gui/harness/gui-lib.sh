@@ -1,0 +1,183 @@
+# Helpers for the mascot's GUI tests, sourced by each test script. The script
+# runs inside run-in-x-session.sh, which provides DISPLAY, XAUTHORITY and
+# GUI_SESSION_DIR; CTest provides:
+#   MASCOT_PROGRAM   the built program (build's bin/mascot)
+#   GUI_TOOLS        the folder with screen_probe and click_recorder
+#   GUI_FAILURES     where a screenshot of the screen is kept when a test fails
+#
+# Colours are RRGGBB; coordinates are screen pixels unless a name says client.
+
+set -u
+
+readonly GUI_GREEN=00FF00
+readonly GUI_BELOW=2040C0          # the click recorder's window below her
+readonly GUI_BALLOON_FILL=FFCA88   # the balloon's light peach
+readonly GUI_BALLOON_EDGE=8D3E15   # the balloon's dark brown outline
+readonly GUI_MARKER=FF80FF         # the cursor marker
+# Test pictures: one flat colour each, with a 20x20 green hole at (10,10).
+readonly GUI_SHOWN_PICTURE=C83C50
+readonly GUI_HIDDEN_PICTURE=8C28B4
+
+gui_started_pids=()
+gui_test_name=$(basename "$0" .sh)
+
+gui_stop_started() {
+  local pid
+  for pid in "${gui_started_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${gui_started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  gui_started_pids=()
+}
+trap gui_stop_started EXIT
+
+gui_skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+# Ends the test as failed, keeping a screenshot and the program's stderr.
+gui_fail() {
+  echo "FAILED: $*" >&2
+  if [ -n "${GUI_FAILURES:-}" ] && command -v import >/dev/null 2>&1; then
+    mkdir -p "$GUI_FAILURES"
+    import -window root "$GUI_FAILURES/$gui_test_name.png" 2>/dev/null &&
+      echo "screenshot: $GUI_FAILURES/$gui_test_name.png" >&2
+  fi
+  if [ -n "${MASCOT_DIR:-}" ] && [ -s "$MASCOT_DIR/stderr" ]; then
+    echo "the program's stderr:" >&2
+    sed 's/^/  | /' "$MASCOT_DIR/stderr" >&2
+  fi
+  exit 1
+}
+
+gui_require() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || gui_skip "$tool is not installed"
+  done
+  [ -x "${MASCOT_PROGRAM:-}" ] || gui_fail "the program is not built: ${MASCOT_PROGRAM:-MASCOT_PROGRAM unset}"
+  [ -x "$GUI_TOOLS/screen_probe" ] || gui_fail "screen_probe is not built"
+}
+
+gui_now_ms() { date +%s%3N; }
+
+# gui_wait_until LIMIT_MS COMMAND...: runs the command every 10 ms until it
+# succeeds (returns 0) or the time is up (returns 1).
+gui_wait_until() {
+  local limit=$1
+  shift
+  local end=$(($(gui_now_ms) + limit))
+  until "$@"; do
+    [ "$(gui_now_ms)" -gt "$end" ] && return 1
+    sleep 0.01
+  done
+}
+
+# gui_make_picture FILE RRGGBB: a 66x128 character picture of that colour with
+# the green hole, as an uncompressed 24-bit Windows bitmap.
+gui_make_picture() {
+  convert -size 66x128 "xc:#$2" -fill "#$GUI_GREEN" -draw 'rectangle 10,10 29,29' \
+    -type TrueColor "BMP3:$1" || gui_fail "cannot make the picture $1"
+}
+
+# gui_make_data DIR [ENTRIES]: a Data folder with a launch list of that many
+# entries (default 12) and the two test pictures.
+gui_make_data() {
+  local dir=$1 entries=${2:-12} i
+  mkdir -p "$dir"
+  : >"$dir/Data00.ini"
+  for ((i = 0; i < entries; i++)); do
+    printf '/usr/bin/program%02d\r\n' "$i" >>"$dir/Data00.ini"
+  done
+  gui_make_picture "$dir/T_1.bmp" "$GUI_SHOWN_PICTURE"
+  gui_make_picture "$dir/T_2.bmp" "$GUI_HIDDEN_PICTURE"
+}
+
+# gui_start_mascot DATA_DIR: copies the program and the Data folder into a
+# folder of their own and starts it there. Sets MASCOT_DIR and MASCOT_PID.
+gui_start_mascot() {
+  MASCOT_DIR=$(mktemp -d "$GUI_SESSION_DIR/mascot.XXXXXX")
+  cp "$MASCOT_PROGRAM" "$MASCOT_DIR/mascot"
+  cp -r "$1" "$MASCOT_DIR/Data"
+  (cd "$MASCOT_DIR" && exec ./mascot) >"$MASCOT_DIR/stdout" 2>"$MASCOT_DIR/stderr" &
+  MASCOT_PID=$!
+  gui_started_pids+=("$MASCOT_PID")
+}
+
+# The viewable window of that process with that name, if there is one.
+gui_find_window() {
+  local pid=$1 name=$2 id
+  for id in $(xdotool search --all --pid "$pid" --name "^$name\$" 2>/dev/null); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# gui_wait_window PID NAME [LIMIT_MS]: prints the window's id once it is shown.
+gui_wait_window() {
+  local pid=$1 name=$2 limit=${3:-5000} end id
+  end=$(($(gui_now_ms) + limit))
+  while :; do
+    id=$(gui_find_window "$pid" "$name") && {
+      echo "$id"
+      return 0
+    }
+    kill -0 "$pid" 2>/dev/null || return 1
+    [ "$(gui_now_ms)" -gt "$end" ] && return 1
+    sleep 0.02
+  done
+}
+
+# gui_client_origin WINDOW: sets CLIENT_X and CLIENT_Y to the screen position
+# of the window's client area.
+gui_client_origin() {
+  local info
+  info=$(xwininfo -id "$1") || gui_fail "no window $1"
+  CLIENT_X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  CLIENT_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+}
+
+# gui_count X Y W H RRGGBB (client coordinates of her window): pixels of
+# exactly that colour.
+gui_count() {
+  "$GUI_TOOLS/screen_probe" count $((CLIENT_X + $1)) $((CLIENT_Y + $2)) "$3" "$4" "$5"
+}
+gui_count_dark() {
+  "$GUI_TOOLS/screen_probe" count-dark $((CLIENT_X + $1)) $((CLIENT_Y + $2)) "$3" "$4"
+}
+# gui_count_at_least N X Y W H RRGGBB: succeeds when there are N or more.
+gui_count_at_least() {
+  local n=$1
+  shift
+  [ "$(gui_count "$@")" -ge "$n" ]
+}
+
+# gui_start_recorder FILE [X Y W H [RRGGBB]]: a plain window that takes the
+# focus and records the clicks and keys it gets. Prints its window id.
+gui_start_recorder() {
+  local file=$1
+  shift
+  "$GUI_TOOLS/click_recorder" "$file" "$@" &
+  gui_started_pids+=("$!")
+  gui_wait_until 5000 grep -q '^ready' "$file" || gui_fail "the click recorder did not get the focus"
+  sed -n 's/^ready //p' "$file"
+}
+
+# gui_click X Y (screen): a real left click, the pointer moved there first.
+gui_click() {
+  xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# The state her balloon is in on screen: shown (its peach fill shows) or hidden.
+gui_balloon_state() {
+  if [ "$(gui_count 0 0 144 192 "$GUI_BALLOON_FILL")" -gt 1000 ]; then echo shown; else echo hidden; fi
+}
+gui_balloon_is() { [ "$(gui_balloon_state)" = "$1" ]; }
+
+# The hidden state after the first pass: her hidden picture in the corner.
+gui_wait_hidden_state() {
+  gui_wait_until "${1:-3000}" gui_count_at_least 500 188 150 29 51 "$GUI_HIDDEN_PICTURE" ||
+    gui_fail "the first pass did not put her in the corner"
+}
