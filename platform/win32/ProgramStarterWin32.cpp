@@ -1,0 +1,167 @@
+#include <string>
+#include <vector>
+
+#include "win32/Handles.h"
+#include "win32/LaunchPlan.h"
+#include "win32/WideText.h"
+#include "win32/Win32Services.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// ERROR_ELEVATION_REQUIRED, which older headers lack.
+constexpr DWORD kElevationRequired = 740;
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+std::wstring_view Trimmed(std::wstring_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsExistingFile(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+LaunchPlan PlanLaunch(std::wstring_view text, const std::function<bool(const std::wstring&)>& isExistingFile)
+{
+    LaunchPlan plan;
+    const std::wstring whole(Trimmed(text));
+    if (!whole.empty() && whole.front() != L'"' && isExistingFile(whole)) {
+        plan.application = whole;
+        plan.commandLine = L"\"" + whole + L"\"";
+        plan.program = whole;
+        return plan;
+    }
+    plan.commandLine = std::wstring(text);
+    if (!whole.empty() && whole.front() == L'"') {
+        const std::size_t close = whole.find(L'"', 1);
+        plan.program = whole.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+    } else {
+        std::size_t end = 0;
+        while (end < whole.size() && !IsBlank(whole[end])) {
+            ++end;
+        }
+        plan.program = whole.substr(0, end);
+    }
+    return plan;
+}
+
+std::wstring ProgramFolder(const std::wstring& program)
+{
+    if (program.empty()) {
+        return {};
+    }
+    std::wstring found = program;
+    if (program.find_first_of(L"\\/:") == std::wstring::npos) {
+        std::wstring buffer(MAX_PATH, L'\0');
+        const DWORD length = ::SearchPathW(nullptr, program.c_str(), L".exe", static_cast<DWORD>(buffer.size()),
+                                           buffer.data(), nullptr);
+        if (length == 0 || length >= buffer.size()) {
+            return {};
+        }
+        buffer.resize(length);
+        found = buffer;
+    }
+    const std::size_t separator = found.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) {
+        return {};
+    }
+    std::wstring folder = found.substr(0, separator);
+    if (folder.size() == 2 && folder[1] == L':') {
+        folder += L'\\';  // "C:" alone means the drive's current folder
+    }
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return {};
+    }
+    return folder;
+}
+
+std::string LaunchFailureReason(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return "ファイルが見つかりません";
+    case ERROR_ACCESS_DENIED:
+    case kElevationRequired:
+        return "実行する権限がありません";
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_BAD_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_EXE_MARKED_INVALID:
+        return "プログラムではありません";
+    default:
+        break;
+    }
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+    if (text != nullptr) {
+        ::LocalFree(text);
+    }
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                                message.back() == L'.')) {
+        message.pop_back();
+    }
+    if (message.empty()) {
+        return "起動できません (" + std::to_string(error) + ")";
+    }
+    return Narrow(message);
+}
+
+namespace {
+
+class CreateProcessStarter final : public ProgramStarter {
+public:
+    StartResult Start(const std::string& commandLine) override
+    {
+        const std::wstring text = Widen(commandLine);
+        if (Trimmed(text).empty()) {
+            return {false, "ファイルが見つかりません"};
+        }
+        const LaunchPlan plan = PlanLaunch(text, IsExistingFile);
+        const std::wstring folder = ProgramFolder(plan.program);
+
+        std::vector<wchar_t> line(plan.commandLine.begin(), plan.commandLine.end());
+        line.push_back(L'\0');  // CreateProcessW may write into its command line
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION process{};
+        const BOOL ok = ::CreateProcessW(plan.application ? plan.application->c_str() : nullptr, line.data(), nullptr,
+                                         nullptr, FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                                         &startup, &process);
+        if (!ok) {
+            return {false, LaunchFailureReason(::GetLastError())};
+        }
+        const KernelHandle processHandle(process.hProcess);
+        const KernelHandle threadHandle(process.hThread);
+        ::AllowSetForegroundWindow(process.dwProcessId);  // let it take the focus from whoever has it
+        return {true, {}};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramStarter> MakeCreateProcessStarter() { return std::make_unique<CreateProcessStarter>(); }
+
+}  // namespace platform::win32

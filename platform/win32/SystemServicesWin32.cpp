@@ -1,0 +1,20 @@
+// The services of a Windows desktop.
+#include "SystemServices.h"
+#include "win32/Win32Services.h"
+
+namespace platform {
+
+SystemServices CreateSystemServices(Toolkit&)
+{
+    SystemServices services;
+    services.keys = win32::MakeAsyncKeyState();
+    services.clock = win32::MakeMultimediaClock();
+    services.narrow = win32::MakeCodePageNarrowText(CP_ACP);
+    services.stacking = win32::MakeWindowPosStacking();
+    services.icons = win32::MakeShellIconSource();
+    services.shortcuts = win32::MakeShellLinkShortcutReader();
+    services.starter = win32::MakeCreateProcessStarter();
+    return services;
+}
+
+}  // namespace platform

@@ -1,0 +1,270 @@
+#include "win32/Win32Form.h"
+
+#include "win32/WideText.h"
+#include "win32/Win32Menu.h"
+#include "win32/Win32Toolkit.h"
+
+namespace platform::win32 {
+namespace {
+
+DWORD StyleOf(const FormDesign& design)
+{
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    style |= design.border == BorderStyle::Sizable ? WS_THICKFRAME : WS_BORDER;
+    style |= design.minButton ? WS_MINIMIZEBOX : 0;
+    style |= design.maxButton ? WS_MAXIMIZEBOX : 0;
+    return style;
+}
+
+// An icon from an image: its colours with its alpha, and a mask from the alpha.
+UniqueIcon IconFrom(const Image& image)
+{
+    if (image.Empty()) {
+        return {};
+    }
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = image.width;
+    header.bV5Height = -image.height;
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    const WindowDc screen(nullptr);
+    UniqueBitmap colour(::CreateDIBSection(screen.Get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
+                                           nullptr, 0));
+    UniqueBitmap mask(::CreateBitmap(image.width, image.height, 1, 1, nullptr));
+    if (!colour || !mask || bits == nullptr) {
+        return {};
+    }
+    std::copy(image.argb.begin(), image.argb.end(), static_cast<std::uint32_t*>(bits));
+    ICONINFO parts{};
+    parts.fIcon = TRUE;
+    parts.hbmColor = colour.Get();
+    parts.hbmMask = mask.Get();
+    return UniqueIcon(::CreateIconIndirect(&parts));  // copies both bitmaps
+}
+
+}  // namespace
+
+Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
+    : toolkit_(toolkit), back_(design.backColor), backBrush_(::CreateSolidBrush(ToColorRef(design.backColor)))
+{
+    const DWORD style = StyleOf(design);
+    const DWORD exStyle = WS_EX_CONTROLPARENT;
+    RECT frame{0, 0, design.clientWidth, design.clientHeight};
+    ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const std::wstring caption = Widen(design.caption);
+    window_ = ::CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                toolkit_.Instance(), static_cast<WindowObject*>(this));
+    if (window_ == nullptr) {
+        return;
+    }
+    // A frame whose real size differs from the computed one (themes) still gets the exact client size.
+    RECT client;
+    ::GetClientRect(window_, &client);
+    if (client.right != design.clientWidth || client.bottom != design.clientHeight) {
+        RECT outer;
+        ::GetWindowRect(window_, &outer);
+        ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + design.clientWidth - client.right,
+                       outer.bottom - outer.top + design.clientHeight - client.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (design.icon != nullptr) {
+        icon_ = IconFrom(*design.icon);
+        if (icon_) {
+            ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+            ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
+        }
+    }
+    toolkit_.FormCreated(this);
+}
+
+Win32Form::~Win32Form()
+{
+    toolkit_.FormDestroyed(this);
+    WindowObject::DestroyIfOwned(window_, this);
+}
+
+void Win32Form::DestroyWindowNow() { WindowObject::DestroyIfOwned(window_, this); }
+
+void Win32Form::Show()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    if (::IsWindowVisible(window_)) {
+        ::SetForegroundWindow(window_);
+        ::BringWindowToTop(window_);
+        return;
+    }
+    ::ShowWindow(window_, SW_SHOW);
+    ::UpdateWindow(window_);
+}
+
+void Win32Form::Hide()
+{
+    if (window_ != nullptr) {
+        ::ShowWindow(window_, SW_HIDE);
+    }
+}
+
+bool Win32Form::Shown() const { return window_ != nullptr && ::IsWindowVisible(window_) != FALSE; }
+
+POINT Win32Form::ClientOffset() const
+{
+    RECT outer{};
+    POINT origin{0, 0};
+    if (window_ != nullptr) {
+        ::GetWindowRect(window_, &outer);
+        ::ClientToScreen(window_, &origin);
+    }
+    return {origin.x - outer.left, origin.y - outer.top};
+}
+
+int Win32Form::Left() const
+{
+    POINT origin{0, 0};
+    if (window_ != nullptr) {
+        ::ClientToScreen(window_, &origin);
+    }
+    return origin.x;
+}
+
+int Win32Form::Top() const
+{
+    POINT origin{0, 0};
+    if (window_ != nullptr) {
+        ::ClientToScreen(window_, &origin);
+    }
+    return origin.y;
+}
+
+void Win32Form::Move(int left, int top)
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    const POINT offset = ClientOffset();
+    ::SetWindowPos(window_, nullptr, left - offset.x, top - offset.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Win32Form::ClientWidth() const
+{
+    RECT client{};
+    if (window_ != nullptr) {
+        ::GetClientRect(window_, &client);
+    }
+    return client.right;
+}
+
+int Win32Form::ClientHeight() const
+{
+    RECT client{};
+    if (window_ != nullptr) {
+        ::GetClientRect(window_, &client);
+    }
+    return client.bottom;
+}
+
+void Win32Form::SetTransparentColour(Rgb key)
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    keyColour_ = key;
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(window_, GWL_EXSTYLE);
+    ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(window_, ToColorRef(key), 0, LWA_COLORKEY);
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    // The frame's real sizes, whatever the theme: the client area's offset in the window.
+    const POINT offset = ClientOffset();
+    UniqueRegion region(::CreateRectRgn(offset.x + visible.left, offset.y + visible.top,
+                                        offset.x + visible.left + visible.width, offset.y + visible.top + visible.height));
+    if (region && ::SetWindowRgn(window_, region.Get(), TRUE) != 0) {
+        region.Release();  // the window owns the region now
+    }
+}
+
+std::unique_ptr<PopupMenu> Win32Form::AddPopupMenu(const std::string&, std::vector<MenuItem> items)
+{
+    return std::make_unique<Win32Menu>(toolkit_, window_, std::move(items));
+}
+
+void Win32Form::PaintOutsideInKeyColour(HWND window) const
+{
+    // With a colour key and a region, some systems show the cut-away frame black:
+    // paint it in the key colour so that it is see-through whatever they do.
+    const WindowDc dc(window, true);
+    RECT outer;
+    ::GetWindowRect(window, &outer);
+    const RECT all{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    const UniqueBrush brush(::CreateSolidBrush(ToColorRef(*keyColour_)));
+    ::FillRect(dc.Get(), &all, brush.Get());
+}
+
+LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (HandleChildMessage(message, wParam, lParam, result)) {
+        return result;
+    }
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        ::GetClientRect(window, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, backBrush_.Get());
+        return 1;
+    }
+    case WM_NCPAINT:
+        if (keyColour_) {
+            PaintOutsideInKeyColour(window);
+            return 0;
+        }
+        break;
+    case WM_NCACTIVATE:
+        if (keyColour_) {
+            return TRUE;  // no caption to redraw in active colours
+        }
+        break;
+    case WM_CLOSE:
+        if (closeRequested_) {
+            toolkit_.RunHandler(closeRequested_);
+        } else {
+            Hide();
+        }
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = ::GetFocus();
+            lastFocus_ = focus != nullptr && ::IsChild(window, focus) ? focus : nullptr;
+        } else {
+            // Give the focus back to the control that had it, or to the first in the focus order.
+            HWND target = lastFocus_ != nullptr && ::IsWindow(lastFocus_) && ::IsChild(window, lastFocus_)
+                              ? lastFocus_
+                              : ::GetNextDlgTabItem(window, nullptr, FALSE);
+            if (target != nullptr) {
+                ::SetFocus(target);
+                return 0;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,57 @@
+// A top-level window of the toolkit.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "toolkit/Form.h"
+#include "win32/Win32Window.h"
+
+namespace platform::win32 {
+
+class Win32Form final : public HostingContainer<Form>, public WindowObject {
+public:
+    Win32Form(Win32Toolkit& toolkit, const FormDesign& design);
+    ~Win32Form() override;
+    Win32Form(const Win32Form&) = delete;
+    Win32Form& operator=(const Win32Form&) = delete;
+
+    void Show() override;
+    void Hide() override;
+    [[nodiscard]] bool Shown() const override;
+    [[nodiscard]] int Left() const override;
+    [[nodiscard]] int Top() const override;
+    void Move(int left, int top) override;
+    [[nodiscard]] int ClientWidth() const override;
+    [[nodiscard]] int ClientHeight() const override;
+    void OnCloseRequest(std::function<void()> handler) override { closeRequested_ = std::move(handler); }
+    void SetTransparentColour(Rgb key) override;
+    void KeepOnlyClientRect(const PixelRect& visible) override;
+    std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
+    [[nodiscard]] std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(window_); }
+
+    [[nodiscard]] HWND HostWindow() const override { return window_; }
+    [[nodiscard]] Rgb HostBackColour() const override { return back_; }
+    [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
+
+    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void WindowGone() override { window_ = nullptr; }
+    // Destroys the window now (the end of the program).
+    void DestroyWindowNow();
+
+private:
+    // Where the client area's top-left lies inside the whole window.
+    [[nodiscard]] POINT ClientOffset() const;
+    void PaintOutsideInKeyColour(HWND window) const;
+
+    Win32Toolkit& toolkit_;
+    HWND window_ = nullptr;
+    Rgb back_;
+    UniqueBrush backBrush_;
+    UniqueIcon icon_;
+    std::optional<Rgb> keyColour_;
+    std::function<void()> closeRequested_;
+    HWND lastFocus_ = nullptr;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,30 @@
+// A small message window that does not block: it closes itself after a few
+// seconds, or when the user presses its button or closes it.
+#pragma once
+
+#include <string>
+
+#include "win32/Win32Window.h"
+
+namespace platform::win32 {
+
+class Notice final : public WindowObject {
+public:
+    static constexpr UINT kShownMilliseconds = 6000;
+
+    Notice(Win32Toolkit& toolkit, const std::string& title, const std::string& message);
+    ~Notice() override;
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+    // Still on screen.
+    [[nodiscard]] bool Open() const { return window_ != nullptr; }
+    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void WindowGone() override { window_ = nullptr; }
+
+private:
+    HWND window_ = nullptr;
+    UniqueBrush back_;
+};
+
+}  // namespace platform::win32

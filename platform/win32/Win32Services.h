@@ -1,0 +1,33 @@
+// Makers of the Windows system services.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "Clock.h"
+#include "IconSource.h"
+#include "KeyState.h"
+#include "NarrowText.h"
+#include "ProgramStarter.h"
+#include "ShortcutReader.h"
+#include "WindowStacking.h"
+
+namespace platform::win32 {
+
+// GetAsyncKeyState: down now, or pressed since the previous query.
+std::unique_ptr<KeyState> MakeAsyncKeyState();
+// timeGetTime, wrapping at 2^32.
+std::unique_ptr<Clock> MakeMultimediaClock();
+// Text in the given code page (CP_ACP for the system's narrow code page).
+std::unique_ptr<NarrowText> MakeCodePageNarrowText(UINT codePage = CP_ACP);
+// SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST on the form's window.
+std::unique_ptr<WindowStacking> MakeWindowPosStacking();
+// ExtractIconW of the file's first icon, drawn into a 32-bit image.
+std::unique_ptr<IconSource> MakeShellIconSource();
+// .lnk files read by the program's own shell-link reader; other files are not shortcuts.
+std::unique_ptr<ShortcutReader> MakeShellLinkShortcutReader();
+// CreateProcessW, started in the program's own folder.
+std::unique_ptr<ProgramStarter> MakeCreateProcessStarter();
+
+}  // namespace platform::win32

@@ -1,0 +1,161 @@
+#include "win32/Win32Toolkit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "SystemServices.h"
+#include "win32/GuiFont.h"
+#include "win32/WideText.h"
+#include "win32/Win32Form.h"
+#include "win32/Win32Notice.h"
+#include "win32/Win32Window.h"
+
+namespace platform::win32 {
+namespace {
+
+// Wakes WaitForEvents when a task is posted; carries nothing itself.
+constexpr UINT kTaskPosted = WM_APP + 1;
+
+bool IsToolkitTopLevel(HWND window)
+{
+    wchar_t name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    return std::wstring_view(name) == kFormClass || std::wstring_view(name) == kNoticeClass;
+}
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit()
+    : instance_(::GetModuleHandleW(nullptr)), thread_(::GetCurrentThreadId()), guiFont_(CreateMessageFont())
+{
+    RegisterWindowClasses(instance_);
+    MSG ignored;
+    ::PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE);  // makes the thread's message queue now
+}
+
+Win32Toolkit::~Win32Toolkit() { notices_.clear(); }
+
+std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormDesign& design)
+{
+    return std::make_unique<Win32Form>(*this, design);
+}
+
+void Win32Toolkit::FormCreated(Win32Form* form) { forms_.push_back(form); }
+
+void Win32Toolkit::FormDestroyed(Win32Form* form) { std::erase(forms_, form); }
+
+bool Win32Toolkit::DispatchPending()
+{
+    bool any = false;
+    MSG message;
+    while (!ended_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        any = true;
+        if (message.hwnd == nullptr && message.message == kTaskPosted) {
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            EndProgram(static_cast<int>(message.wParam));
+            break;
+        }
+        // Tab and the arrow keys move the focus between the controls of a form.
+        HWND top = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (top != nullptr && IsToolkitTopLevel(top) && ::IsDialogMessageW(top, &message)) {
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return any;
+}
+
+bool Win32Toolkit::RunPostedTasks()
+{
+    if (tasks_.empty()) {
+        return false;
+    }
+    std::deque<std::function<void()>> now;
+    now.swap(tasks_);
+    while (!now.empty() && !ended_) {
+        std::function<void()> task = std::move(now.front());
+        now.pop_front();
+        task();
+    }
+    return true;
+}
+
+void Win32Toolkit::ProcessEvents()
+{
+    while (!ended_) {
+        const bool dispatched = DispatchPending();
+        const bool ran = RunPostedTasks();
+        if (!dispatched && !ran) {
+            break;
+        }
+    }
+    std::erase_if(notices_, [](const std::unique_ptr<Notice>& notice) { return !notice->Open(); });
+}
+
+void Win32Toolkit::WaitForEvents(std::uint32_t ms)
+{
+    if (ended_ || !tasks_.empty()) {
+        return;
+    }
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Win32Toolkit::Post(std::function<void()> task)
+{
+    if (ended_) {
+        return;
+    }
+    tasks_.push_back(std::move(task));
+    // Only a wake-up: a modal loop (a menu, a message box) may drop it, the queue keeps the task.
+    ::PostThreadMessageW(thread_, kTaskPosted, 0, 0);
+}
+
+void Win32Toolkit::EndProgram(int status)
+{
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    exitStatus_ = status;
+    tasks_.clear();
+    const std::vector<Win32Form*> forms = forms_;
+    for (Win32Form* form : forms) {
+        form->DestroyWindowNow();
+    }
+    notices_.clear();
+}
+
+std::int16_t Win32Toolkit::OwnWindowKeyState(VirtualKey key)
+{
+    // The keys as this thread's windows saw them; the global state is GetAsyncKeyState's.
+    return static_cast<std::int16_t>(::GetKeyState(static_cast<int>(key)) & 0x8000 ? 1 : 0);
+}
+
+void Win32Toolkit::Notify(const std::string& title, const std::string& message)
+{
+    if (ended_) {
+        return;
+    }
+    auto notice = std::make_unique<Notice>(*this, title, message);
+    if (notice->Open()) {
+        notices_.push_back(std::move(notice));
+    }
+}
+
+void Win32Toolkit::ReportFatal(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    ::MessageBoxW(nullptr, Widen(message).c_str(), L"エラー", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<Toolkit> CreateToolkit(int&, char**) { return std::make_unique<win32::Win32Toolkit>(); }
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// The toolkit over native windows: forms, the message pump, posted tasks and
+// the end of the program. One thread: everything runs inside ProcessEvents.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/Toolkit.h"
+#include "win32/Handles.h"
+
+namespace platform::win32 {
+
+class Win32Form;
+class Notice;
+
+class Win32Toolkit final : public Toolkit {
+public:
+    Win32Toolkit();
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    std::unique_ptr<Form> CreateForm(const FormDesign& design) override;
+    void ProcessEvents() override;
+    void WaitForEvents(std::uint32_t ms) override;
+    void Post(std::function<void()> task) override;
+    void EndProgram(int status) override;
+    [[nodiscard]] bool Ended() const override { return ended_; }
+    [[nodiscard]] int ExitStatus() const override { return exitStatus_; }
+    std::int16_t OwnWindowKeyState(VirtualKey key) override;
+    void Notify(const std::string& title, const std::string& message) override;
+    void ReportFatal(const std::string& message) override;
+
+    // For the windows of the toolkit.
+    [[nodiscard]] HINSTANCE Instance() const { return instance_; }
+    [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
+    void FormCreated(Win32Form* form);
+    void FormDestroyed(Win32Form* form);
+    // Runs an event handler unless the program has ended.
+    template <class F, class... Args>
+    void RunHandler(const F& handler, Args&&... args)
+    {
+        if (!ended_ && handler) {
+            handler(std::forward<Args>(args)...);
+        }
+    }
+
+private:
+    bool DispatchPending();
+    bool RunPostedTasks();
+
+    HINSTANCE instance_;
+    DWORD thread_;
+    UniqueFont guiFont_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<Win32Form*> forms_;
+    std::vector<std::unique_ptr<Notice>> notices_;
+    bool ended_ = false;
+    int exitStatus_ = 0;
+};
+
+}  // namespace platform::win32
