@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libx11-dev libxi-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev
   clang libclang-rt-14-dev
   # run: a Japanese font so the balloon's text is readable
   fonts-ipafont-gothic

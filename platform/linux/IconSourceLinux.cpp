@@ -1,11 +1,145 @@
+// Icons of the launch list's entries on Linux.
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "linux/DesktopEntryIndex.h"
+#include "linux/ExecutableSearch.h"
+#include "linux/FileBytes.h"
+#include "linux/IconSearch.h"
+#include "linux/IconTheme.h"
 #include "linux/LinuxServices.h"
+#include "linux/PngDecoderLibpng.h"
+#include "portable/IconReader.h"
 
 namespace platform {
 namespace {
-class NoIcons final : public IconSource {
+
+constexpr std::size_t kMaxProgramBytes = 256 * 1024 * 1024;
+constexpr std::size_t kHeadBytes = 64;
+// Paths remembered at most; when more are asked for, the memory starts afresh.
+constexpr std::size_t kMaxCachedPaths = 512;
+
+std::vector<std::string> SplitFolders(const char* value, const char* fallback)
+{
+    const std::string text = value != nullptr && *value != '\0' ? value : fallback;
+    std::vector<std::string> folders;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t colon = std::min(text.find(':', start), text.size());
+        if (colon > start) {
+            folders.push_back(text.substr(start, colon - start));
+        }
+        start = colon + 1;
+    }
+    return folders;
+}
+
+// A Windows program or icon file, known by its content: its own first icon
+// (null when it has none). Nothing for every other kind of file.
+std::optional<std::shared_ptr<const Image>> WindowsIcon(const std::string& path)
+{
+    const auto head = ReadFileStart(path, kHeadBytes);
+    const bool mayBeProgram = head && head->size() >= 2 && (*head)[0] == 'M' && (*head)[1] == 'Z';
+    const bool mayBeIcons = head && head->size() >= 4 && (*head)[0] == 0 && (*head)[1] == 0 && (*head)[2] == 1 && (*head)[3] == 0;
+    if (!mayBeProgram && !mayBeIcons) {
+        return std::nullopt;
+    }
+    const auto whole = ReadFileBytes(path, kMaxProgramBytes);
+    if (!whole || DetectIconFile(*whole) == IconFileKind::None) {
+        return std::nullopt;
+    }
+    auto icon = ReadFirstIcon(*whole, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+    if (!icon) {
+        return std::shared_ptr<const Image>();
+    }
+    return std::make_shared<const Image>(std::move(*icon));
+}
+
+class LinuxIconSource final : public IconSource {
 public:
-    std::shared_ptr<const Image> FirstIcon(const std::string&) override { return nullptr; }
+    explicit LinuxIconSource(IconSearchFolders folders)
+        : folders_(std::move(folders)), entries_(folders_.applications, folders_.searchPath)
+    {
+    }
+
+    std::shared_ptr<const Image> FirstIcon(const std::string& path) override
+    {
+        if (entries_.Refresh()) {
+            cache_.clear();  // new or changed desktop entries may give other answers
+        }
+        if (const auto found = cache_.find(path); found != cache_.end()) {
+            return found->second;
+        }
+        if (cache_.size() >= kMaxCachedPaths) {
+            cache_.clear();
+        }
+        auto icon = Look(path);
+        cache_.emplace(path, icon);
+        return icon;
+    }
+
+private:
+    std::shared_ptr<const Image> Look(const std::string& path) const
+    {
+        if (path.empty()) {
+            return nullptr;
+        }
+        if (path.find('/') != std::string::npos) {
+            if (auto icon = WindowsIcon(path)) {
+                return *icon;
+            }
+        }
+        const auto program = ProgramIdentity(path, folders_.searchPath);
+        const auto iconName = program ? entries_.IconFor(*program) : std::nullopt;
+        auto image = iconName ? FindIconImage(*iconName, folders_) : std::nullopt;
+        if (!image) {
+            return nullptr;
+        }
+        return std::make_shared<const Image>(std::move(*image));
+    }
+
+    IconSearchFolders folders_;
+    DesktopEntryIndex entries_;
+    std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;
 };
+
 }  // namespace
-std::unique_ptr<IconSource> MakeLinuxIconSource() { return std::make_unique<NoIcons>(); }
+
+IconSearchFolders IconSearchFolders::FromEnvironment()
+{
+    const char* home = std::getenv("HOME");
+    const std::string homeFolder = home != nullptr ? home : "";
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::vector<std::string> data;
+    if (dataHome != nullptr && *dataHome != '\0') {
+        data.emplace_back(dataHome);
+    } else if (!homeFolder.empty()) {
+        data.push_back(homeFolder + "/.local/share");
+    }
+    const auto dataDirs = SplitFolders(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
+    IconSearchFolders folders;
+    if (!homeFolder.empty()) {
+        folders.iconThemes.push_back(homeFolder + "/.icons");
+    }
+    for (const std::string& folder : data) {
+        folders.applications.push_back(folder + "/applications");
+        folders.iconThemes.push_back(folder + "/icons");
+    }
+    for (const std::string& folder : dataDirs) {
+        folders.applications.push_back(folder + "/applications");
+        folders.iconThemes.push_back(folder + "/icons");
+        folders.pixmaps.push_back(folder + "/pixmaps");
+    }
+    folders.searchPath = SearchPathFromEnvironment();
+    return folders;
+}
+
+std::unique_ptr<IconSource> MakeLinuxIconSource(IconSearchFolders folders)
+{
+    return std::make_unique<LinuxIconSource>(std::move(folders));
+}
+
+std::unique_ptr<IconSource> MakeLinuxIconSource() { return MakeLinuxIconSource(IconSearchFolders::FromEnvironment()); }
+
 }  // namespace platform
