@@ -1,5 +1,6 @@
 #include "Form3.h"
 
+#include <ios>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +55,14 @@ void Form3::Load()
 {
     const std::string listFile = module_.ListFilePath();
     std::vector<std::string> lines;
-    if (!launcher::ReadListFile(listFile, narrow_, lines)) {
+    bool read = false;
+    try {
+        read = launcher::ReadListFile(listFile, narrow_, lines);
+    } catch (const std::ios_base::failure&) {
+        read = false;  // opened, but reading it failed (a folder in its place, a disk error)
+    }
+    if (!read) {
+        // The dialog still opens; only its list of names stays empty.
         toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした: " + listFile);
         return;
     }

@@ -57,6 +57,7 @@ AppendOutcome AppendListLine(const fs::path& file, std::string_view narrowLine)
     if (error && status.type() != fs::file_type::not_found) {
         return Refused("リストファイルを調べられませんでした: " + Utf8(file));
     }
+    error.clear();  // a missing file is no error: the append creates it
     const bool existed = fs::exists(status);
     if (existed && !fs::is_regular_file(status)) {
         return Refused("リストファイルが普通のファイルではないため、書き込めません: " + Utf8(file));

@@ -1,0 +1,365 @@
+// The add-entry dialog: what it proposes for a drop, what 決定 appends to the
+// list file, and that a refused or failed append leaves the file as it was.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DialogFixture.h"
+
+namespace dialogtest {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = platform::ShortcutResult::Kind;
+
+class Form2Test : public DialogTest {
+protected:
+    Form2Test() { StartWithThreeEntries(); }
+
+    static std::string ThreeEntries()
+    {
+        std::string bytes;
+        for (int i = 0; i < 3; ++i) {
+            bytes += EntryPath(i) + "\r\n";
+        }
+        return bytes;
+    }
+    // The dialog is gone after the pending events ran.
+    void ExpectClosed()
+    {
+        EXPECT_FALSE(addEntry.Loaded());
+        Settle();
+        EXPECT_EQ(toolkit.FindForm("ファイルの追加"), nullptr);
+    }
+    void ExpectStillOpen(dialogs::Form2& dialog)
+    {
+        ASSERT_TRUE(addEntry.Loaded());
+        EXPECT_EQ(addEntry.Peek(), &dialog);
+        EXPECT_TRUE(dialog.Window().Shown());
+    }
+};
+
+TEST_F(Form2Test, WindowAndControlsFollowTheDesign)
+{
+    GiveShortcut(kShortcut, kTarget);
+    dialogs::Form2& dialog = Drop(kShortcut);
+    const HeadlessForm& window = WindowOf(dialog);
+    EXPECT_EQ(window.design.caption, "ファイルの追加");
+    EXPECT_EQ(window.ClientWidth(), 371);
+    EXPECT_EQ(window.ClientHeight(), 89);
+    EXPECT_EQ(window.design.border, platform::BorderStyle::Sizable);
+    EXPECT_TRUE(window.design.minButton);
+    EXPECT_TRUE(window.design.maxButton);
+
+    const std::vector<Placement> placements{
+        {"Label2", dialog.Label2.get(), {8, 11, 65, 12}, 1},     {"Text1", dialog.Text1.get(), {80, 8, 233, 18}, 2},
+        {"Label1", dialog.Label1.get(), {14, 32, 53, 12}, 0},    {"Text2", dialog.Text2.get(), {80, 29, 233, 18}, 3},
+        {"Picture1", dialog.Picture1.get(), {320, 8, 40, 40}, 4}, {"Command1", dialog.Command1.get(), {176, 56, 89, 25}, 5},
+        {"Command2", dialog.Command2.get(), {272, 56, 89, 25}, 6},
+    };
+    ASSERT_EQ(window.children.size(), placements.size());
+    for (const Placement& p : placements) {
+        EXPECT_NE(std::find(window.children.begin(), window.children.end(), p.control), window.children.end()) << p.name;
+        EXPECT_EQ(p.control->Rect(), p.rect) << p.name;
+        EXPECT_EQ(TabIndexOf(p.control), p.tabIndex) << p.name;
+    }
+    EXPECT_EQ(As<HeadlessLabel>(dialog.Label2).caption, "ファイル場所");
+    EXPECT_EQ(As<HeadlessLabel>(dialog.Label1).caption, "ファイル名");
+    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label1).autoSize);
+    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label2).autoSize);
+    EXPECT_TRUE(As<HeadlessPictureBox>(dialog.Picture1).border);
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command1).caption, "決定");
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command2).caption, "キャンセル");
+
+    // The first control in tab order that takes the focus is Text1, and it has it.
+    const auto first = std::min_element(placements.begin(), placements.end(), [](const auto& a, const auto& b) {
+        return std::pair(!TakesFocus(a.control), a.tabIndex) < std::pair(!TakesFocus(b.control), b.tabIndex);
+    });
+    EXPECT_STREQ(first->name, "Text1");
+    EXPECT_TRUE(As<HeadlessTextBox>(dialog.Text1).focused);
+}
+
+struct DropCase {
+    const char* name;
+    std::optional<platform::ShortcutResult> shortcut;  // none: not a shortcut
+    bool targetHasIcon;
+    std::string text1;
+    std::string text2;  // or the start of the message shown there
+    bool canAdd;
+};
+
+class Form2Drops : public Form2Test, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Form2Drops, LoadStepFillsTheFields)
+{
+    const DropCase& c = GetParam();
+    const std::string dropped = c.shortcut ? kShortcut : "/opt/tools/bin/viewer";
+    if (c.shortcut) {
+        shortcuts.results[dropped] = *c.shortcut;
+    }
+    if (c.targetHasIcon) {
+        icons.Give(c.text1);
+    }
+    dialogs::Form2& dialog = Drop(dropped);
+
+    EXPECT_EQ(dialog.Text1->Text(), c.text1);
+    EXPECT_EQ(dialog.Text2->Text().substr(0, c.text2.size()), c.text2);
+    EXPECT_EQ(dialog.Command1->Enabled(), c.canAdd);
+    EXPECT_TRUE(As<HeadlessButton>(dialog.Command2).Enabled());
+    const auto& drawing = As<HeadlessPictureBox>(dialog.Picture1).drawing;
+    if (c.targetHasIcon) {
+        ASSERT_EQ(drawing.size(), 1u);
+        EXPECT_EQ(drawing[0].kind, platform::headless::DrawOp::Kind::Icon);
+        EXPECT_EQ(std::pair(drawing[0].x, drawing[0].y), std::pair(2, 2));
+    } else {
+        EXPECT_TRUE(drawing.empty());
+    }
+
+    // A click on a disabled 決定 writes nothing and keeps the dialog.
+    As<HeadlessButton>(dialog.Command1).Click();
+    if (!c.canAdd) {
+        EXPECT_EQ(ListBytes(), ThreeEntries());
+        ExpectStillOpen(dialog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Form2Drops,
+    ::testing::Values(
+        DropCase{"ShortcutWithIcon", platform::ShortcutResult{Kind::Target, "C:\\Apps\\editor.exe", {}}, true,
+                 "C:\\Apps\\editor.exe", "editor.exe", true},
+        DropCase{"ShortcutWithoutIcon", platform::ShortcutResult{Kind::Target, "/usr/bin/ツール", {}}, false,
+                 "/usr/bin/ツール", "ツール", true},
+        DropCase{"ProgramItself", std::nullopt, true, "/opt/tools/bin/viewer", "viewer", true},
+        DropCase{"DamagedShortcut", platform::ShortcutResult{Kind::Damaged, {}, "途中で切れています"}, false, "",
+                 "ショートカットを読み込めません: 途中で切れています", false},
+        DropCase{"ShortcutToNothing", platform::ShortcutResult{Kind::Target, {}, {}}, false, "",
+                 "リンク先のないショートカット", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AppendCase {
+    const char* name;
+    std::optional<std::string> listBefore;  // none: the file is missing
+    std::optional<std::string> typedText1;  // none: the proposed target stays
+    std::optional<std::string> typedText2;
+    std::string listAfter;
+};
+
+class Form2Appends : public Form2Test, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(Form2Appends, Command1AppendsText1AsOneLine)
+{
+    const AppendCase& c = GetParam();
+    if (c.listBefore) {
+        WriteList(*c.listBefore);
+    } else {
+        fs::remove(DataFile("Data00.ini"));
+    }
+    GiveShortcut(kShortcut, kTarget);
+    dialogs::Form2& dialog = Drop(kShortcut);
+    if (c.typedText1) {
+        dialog.Text1->SetText(*c.typedText1);
+    }
+    if (c.typedText2) {
+        dialog.Text2->SetText(*c.typedText2);
+    }
+    As<HeadlessButton>(dialog.Command1).Click();
+
+    EXPECT_EQ(ListBytes(), c.listAfter);
+    EXPECT_TRUE(toolkit.notices.empty()) << Notices().front();
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Form2Appends,
+    ::testing::Values(
+        AppendCase{"ProposedTarget", "a.exe\r\n", std::nullopt, std::nullopt, "a.exe\r\nC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"EditedText1", "a.exe\r\n", "D:\\Games\\play.exe", std::nullopt, "a.exe\r\nD:\\Games\\play.exe\r\n"},
+        AppendCase{"Text2EditIgnored", "a.exe\r\n", std::nullopt, "別の名前.exe", "a.exe\r\nC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"NoFinalLineEnd", "a.exe\r\nb.exe", std::nullopt, std::nullopt,
+                   "a.exe\r\nb.exe\r\nC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"LoneLfEnding", "a.exe\n", std::nullopt, std::nullopt, "a.exe\nC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"LoneCrEnding", "a.exe\r", std::nullopt, std::nullopt, "a.exe\rC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"EmptyFile", "", std::nullopt, std::nullopt, "C:\\Apps\\editor.exe\r\n"},
+        AppendCase{"MissingFileIsCreated", std::nullopt, std::nullopt, std::nullopt, "C:\\Apps\\editor.exe\r\n"},
+        AppendCase{"LineBreaksInText1Removed", "a.exe\r\n", "C:\\Apps\\\r\nedi\ntor.exe\r\n", std::nullopt,
+                   "a.exe\r\nC:\\Apps\\editor.exe\r\n"},
+        AppendCase{"JapanesePath", "a.exe\r\n", "/opt/ツール/メモ帳", std::nullopt, "a.exe\r\n/opt/ツール/メモ帳\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form2Test, AppendReloadsTheTableButNotTheBalloon)
+{
+    const std::vector<std::string> balloonBefore = mascot->HBalloon().Texts();
+    const auto pageBefore = module->PagePaths;
+    GiveShortcut(kShortcut, kTarget);
+    As<HeadlessButton>(Drop(kShortcut).Command1).Click();
+
+    EXPECT_EQ(module->LineCount, 4);
+    EXPECT_EQ(module->ListLines[3], kTarget);
+    EXPECT_EQ(mascot->HBalloon().Texts(), balloonBefore);
+    EXPECT_EQ(module->PagePaths, pageBefore);
+}
+
+TEST_F(Form2Test, SameShortcutTwiceKeepsBothLines)
+{
+    GiveShortcut(kShortcut, kTarget);
+    As<HeadlessButton>(Drop(kShortcut).Command1).Click();
+    Settle();
+    As<HeadlessButton>(Drop(kShortcut).Command1).Click();
+    Settle();
+
+    EXPECT_EQ(ListBytes(), ThreeEntries() + kTarget + "\r\n" + kTarget + "\r\n");
+    EXPECT_EQ(module->LineCount, 5);
+}
+
+TEST_F(Form2Test, NarrowCodePageWritesItsOwnBytes)
+{
+    platform::headless::Latin1NarrowText latin1;
+    dialogNarrow = &latin1;
+    GiveShortcut(kShortcut, "C:\\Café\\menu.exe");
+    As<HeadlessButton>(Drop(kShortcut).Command1).Click();
+
+    EXPECT_EQ(ListBytes(), ThreeEntries() + "C:\\Caf\xE9\\menu.exe\r\n");
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text1;
+    const char* messageStart;
+};
+
+class Form2Refusals : public Form2Test, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Text that cannot become one line of the list is refused; nothing is written,
+// never a '?' in place of a character, and the user can still correct it.
+TEST_P(Form2Refusals, NothingWrittenAndTheDialogStays)
+{
+    const RefusedCase& c = GetParam();
+    platform::headless::Latin1NarrowText latin1;
+    dialogNarrow = &latin1;
+    GiveShortcut(kShortcut, kTarget);
+    dialogs::Form2& dialog = Drop(kShortcut);
+    dialog.Text1->SetText(c.text1);
+    As<HeadlessButton>(dialog.Command1).Click();
+
+    EXPECT_EQ(ListBytes(), ThreeEntries());
+    EXPECT_EQ(module->LineCount, 3);
+    ASSERT_EQ(toolkit.notices.size(), 1u);
+    EXPECT_EQ(toolkit.notices[0].title, "ファイルの追加");
+    EXPECT_EQ(toolkit.notices[0].text.rfind(c.messageStart, 0), 0u) << toolkit.notices[0].text;
+    ExpectStillOpen(dialog);
+    EXPECT_TRUE(dialog.Command1->Enabled());
+
+    dialog.Text1->SetText(kTarget);
+    As<HeadlessButton>(dialog.Command1).Click();
+    EXPECT_EQ(ListBytes(), ThreeEntries() + kTarget + "\r\n");
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Form2Refusals,
+                         ::testing::Values(RefusedCase{"Empty", "", "ファイル場所が空"},
+                                           RefusedCase{"OnlyLineBreaks", "\r\n\n", "ファイル場所が空"},
+                                           RefusedCase{"NotInCodePage", "C:\\ツール\\x.exe", "ファイル場所に、"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    // Makes the list file unwritable; returns false when this user may write it anyway.
+    bool (*spoil)(const fs::path& dataFolder);
+    const char* messageStart;
+};
+
+bool RemoveDataFolder(const fs::path& data)
+{
+    fs::remove_all(data);
+    return true;
+}
+bool MakeListReadOnly(const fs::path& data)
+{
+    const fs::path list = data / "Data00.ini";
+    fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return !std::ofstream(list, std::ios::binary | std::ios::app);
+}
+bool ReplaceListByFolder(const fs::path& data)
+{
+    fs::remove(data / "Data00.ini");
+    fs::create_directory(data / "Data00.ini");
+    return true;
+}
+
+class Form2Failures : public Form2Test, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Form2Failures, FileStaysAsItWasAndTheDialogStays)
+{
+    const FailureCase& c = GetParam();
+    const fs::path data = dir.Path() / "Data";
+    const std::string before = ThreeEntries();
+    if (!c.spoil(data)) {
+        GTEST_SKIP() << "this user may write read-only files";
+    }
+    const bool dataExisted = fs::exists(data);
+    GiveShortcut(kShortcut, kTarget);
+    dialogs::Form2& dialog = Drop(kShortcut);
+    As<HeadlessButton>(dialog.Command1).Click();
+
+    EXPECT_EQ(fs::exists(data), dataExisted);
+    if (fs::is_regular_file(data / "Data00.ini")) {
+        EXPECT_EQ(ListBytes(), before);
+    }
+    EXPECT_EQ(module->LineCount, 3);
+    ASSERT_EQ(toolkit.notices.size(), 1u);
+    EXPECT_EQ(toolkit.notices[0].text.rfind(c.messageStart, 0), 0u) << toolkit.notices[0].text;
+    ExpectStillOpen(dialog);
+
+    As<HeadlessButton>(dialog.Command2).Click();
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Form2Failures,
+    ::testing::Values(FailureCase{"NoDataFolder", RemoveDataFolder, "Data フォルダが見つからない"},
+                      FailureCase{"ReadOnlyList", MakeListReadOnly, "リストファイルに書き込めませんでした"},
+                      FailureCase{"ListIsAFolder", ReplaceListByFolder, "リストファイルが普通のファイルではない"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Dismissal { Cancel, CloseButton };
+
+class Form2Dismissals : public Form2Test, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(Form2Dismissals, WriteNothingAndUnload)
+{
+    GiveShortcut(kShortcut, kTarget);
+    dialogs::Form2& dialog = Drop(kShortcut);
+    dialog.Text1->SetText("D:\\typed.exe");
+    if (GetParam() == Dismissal::Cancel) {
+        As<HeadlessButton>(dialog.Command2).Click();
+    } else {
+        WindowOf(dialog).RequestClose();
+    }
+    EXPECT_EQ(ListBytes(), ThreeEntries());
+    EXPECT_EQ(module->LineCount, 3);
+    ExpectClosed();
+
+    // The next drop creates the dialog anew, from the new drop.
+    GiveShortcut("/other.lnk", "C:\\Other\\tool.exe");
+    EXPECT_EQ(Drop("/other.lnk").Text1->Text(), "C:\\Other\\tool.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Form2Dismissals, ::testing::Values(Dismissal::Cancel, Dismissal::CloseButton),
+                         [](const auto& info) { return info.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
+
+TEST_F(Form2Test, FurtherDropsWhileOpenKeepTheFirstFile)
+{
+    GiveShortcut(kShortcut, kTarget);
+    GiveShortcut("/second.lnk", "C:\\Second\\b.exe");
+    dialogs::Form2& first = Drop(kShortcut);
+    dialogs::Form2& again = Drop("/second.lnk");
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(again.Text1->Text(), kTarget);
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -1,0 +1,283 @@
+// The settings dialog: the always-on-top setting it holds and applies, its life
+// from start-up through FormInstance, and its list of entry names.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DialogFixture.h"
+
+namespace dialogtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Form3Test : public DialogTest {
+protected:
+    Form3Test() { StartWithThreeEntries(); }
+
+    [[nodiscard]] static std::vector<std::string> Items(const dialogs::Form3& dialog)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < dialog.List1->ItemCount(); ++i) {
+            items.push_back(dialog.List1->Item(i));
+        }
+        return items;
+    }
+    [[nodiscard]] static std::vector<std::string> Names(int count)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back(EntryNameOf(i));
+        }
+        return names;
+    }
+    // What the context menu's 設定 does.
+    dialogs::Form3& ShowSettings()
+    {
+        dialogs::Form3& dialog = settings.Get();
+        dialog.Window().Show();
+        return dialog;
+    }
+    void ExpectClosed()
+    {
+        EXPECT_FALSE(settings.Loaded());
+        Settle();
+        EXPECT_EQ(toolkit.FindForm("設定"), nullptr);
+    }
+};
+
+TEST_F(Form3Test, WindowAndControlsFollowTheDesign)
+{
+    dialogs::Form3& dialog = settings.Get();
+    const HeadlessForm& window = WindowOf(dialog);
+    EXPECT_EQ(window.design.caption, "設定");
+    EXPECT_EQ(window.ClientWidth(), 320);
+    EXPECT_EQ(window.ClientHeight(), 111);
+    EXPECT_EQ(window.design.border, platform::BorderStyle::FixedSingle);
+    EXPECT_FALSE(window.design.minButton);
+    EXPECT_FALSE(window.design.maxButton);
+
+    struct Contained {
+        const platform::Control* control;
+        const std::vector<platform::Control*>* container;
+    };
+    const auto& frame2 = As<HeadlessFrame>(dialog.Frame2).children;
+    const auto& frame1 = As<HeadlessFrame>(dialog.Frame1).children;
+    const std::vector<Placement> placements{
+        {"Frame2", dialog.Frame2.get(), {8, 8, 305, 73}, 0},      {"Check1", dialog.Check1.get(), {8, 24, 257, 17}, 1},
+        {"Command2", dialog.Command2.get(), {200, 48, 89, 17}, 2}, {"Command3", dialog.Command3.get(), {216, 88, 89, 17}, 3},
+        {"Frame1", dialog.Frame1.get(), {8, 120, 305, 137}, 4},   {"Command1", dialog.Command1.get(), {200, 112, 89, 17}, 5},
+        {"List1", dialog.List1.get(), {16, 32, 273, 76}, 6},       {"Label1", dialog.Label1.get(), {16, 16, 229, 12}, 7},
+    };
+    const std::vector<const std::vector<platform::Control*>*> containers{
+        &window.children, &frame2, &frame2, &window.children, &window.children, &frame1, &frame1, &frame1};
+    EXPECT_EQ(window.children.size(), 3u);
+    EXPECT_EQ(frame2.size(), 2u);
+    EXPECT_EQ(frame1.size(), 3u);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
+        const auto& holder = *containers[i];
+        EXPECT_NE(std::find(holder.begin(), holder.end(), p.control), holder.end()) << p.name;
+        EXPECT_EQ(p.control->Rect(), p.rect) << p.name;
+        EXPECT_EQ(TabIndexOf(p.control), p.tabIndex) << p.name;
+    }
+    // The removal section lies wholly below the client area.
+    EXPECT_GE(dialog.Frame1->Top(), window.ClientHeight());
+
+    EXPECT_EQ(As<HeadlessFrame>(dialog.Frame2).caption, "Formの設定");
+    EXPECT_EQ(As<HeadlessFrame>(dialog.Frame1).caption, "ファイルの削除");
+    EXPECT_EQ(As<HeadlessCheckBox>(dialog.Check1).caption, "メイドさんを常に前面に表示する");
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command2).caption, "設定");
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command3).caption, "キャンセル");
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command1).caption, "削除");
+    EXPECT_EQ(As<HeadlessLabel>(dialog.Label1).caption, "リストから削除するファイルを選択してください");
+    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label1).autoSize);
+
+    const auto first = std::min_element(placements.begin(), placements.end(), [](const auto& a, const auto& b) {
+        return std::pair(!TakesFocus(a.control), a.tabIndex) < std::pair(!TakesFocus(b.control), b.tabIndex);
+    });
+    EXPECT_STREQ(first->name, "Check1");
+}
+
+TEST_F(Form3Test, StartUpCreatesItHiddenCheckedAndMakesTheMascotTopmost)
+{
+    ASSERT_TRUE(settings.Loaded());
+    const dialogs::Form3& dialog = *settings.Peek();
+    EXPECT_FALSE(settings.Peek()->Window().Shown());
+    EXPECT_TRUE(dialog.Check1->Checked());
+    EXPECT_TRUE(dialog.AlwaysOnTop());
+    EXPECT_EQ(Items(dialog), Names(3));
+    ASSERT_EQ(stacking.calls.size(), 1u);
+    EXPECT_EQ(stacking.calls[0].form, &mascot->Window());
+    EXPECT_TRUE(stacking.calls[0].on);
+}
+
+struct ApplyCase {
+    const char* name;
+    bool uncheck;
+    bool appliedOn;
+};
+
+class Form3Applies : public Form3Test, public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(Form3Applies, Command2AppliesTheBoxToTheMascotAndUnloads)
+{
+    dialogs::Form3& dialog = ShowSettings();
+    if (GetParam().uncheck) {
+        As<HeadlessCheckBox>(dialog.Check1).checked = false;
+    }
+    As<HeadlessButton>(dialog.Command2).Click();
+
+    ASSERT_EQ(stacking.calls.size(), 2u);
+    EXPECT_EQ(stacking.calls[1].form, &mascot->Window());
+    EXPECT_EQ(stacking.calls[1].on, GetParam().appliedOn);
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Form3Applies,
+                         ::testing::Values(ApplyCase{"Checked", false, true}, ApplyCase{"Unchecked", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Dismissal { Cancel, CloseButton };
+
+class Form3Dismissals : public Form3Test, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(Form3Dismissals, ApplyNothingAndUnload)
+{
+    dialogs::Form3& dialog = ShowSettings();
+    As<HeadlessCheckBox>(dialog.Check1).checked = false;
+    if (GetParam() == Dismissal::Cancel) {
+        As<HeadlessButton>(dialog.Command3).Click();
+    } else {
+        WindowOf(dialog).RequestClose();
+    }
+    EXPECT_EQ(stacking.calls.size(), 1u);  // only the one of start-up
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Form3Dismissals, ::testing::Values(Dismissal::Cancel, Dismissal::CloseButton),
+                         [](const auto& info) { return info.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
+
+// Created hidden at start-up; the first 設定 of the menu shows that same dialog
+// without a new load step; after a button the next showing creates it anew.
+TEST_F(Form3Test, LifecycleThroughFormInstance)
+{
+    const dialogs::Form3* atStartUp = settings.Peek();
+    ASSERT_NE(atStartUp, nullptr);
+    WriteEntries(4);  // the file changes; the dialog made at start-up does not read it again
+
+    dialogs::Form3& shown = ShowSettings();
+    EXPECT_EQ(&shown, atStartUp);
+    EXPECT_TRUE(shown.Window().Shown());
+    EXPECT_EQ(Items(shown), Names(3));
+    EXPECT_EQ(toolkit.forms.size(), 2u);  // the mascot and this dialog
+
+    As<HeadlessCheckBox>(shown.Check1).checked = false;
+    As<HeadlessButton>(shown.Command2).Click();
+    EXPECT_FALSE(stacking.calls.back().on);
+    ExpectClosed();
+
+    dialogs::Form3& again = ShowSettings();
+    EXPECT_TRUE(again.Check1->Checked());
+    EXPECT_EQ(Items(again), Names(4));
+    As<HeadlessButton>(again.Command2).Click();
+    EXPECT_TRUE(stacking.calls.back().on);
+    ExpectClosed();
+}
+
+TEST_F(Form3Test, EntriesAddedWhileOpenAppearOnlyWhenCreatedAgain)
+{
+    dialogs::Form3& open = ShowSettings();
+    GiveShortcut(kShortcut, kTarget);
+    As<HeadlessButton>(Drop(kShortcut).Command1).Click();
+    Settle();
+    ASSERT_EQ(module->LineCount, 4);
+    EXPECT_EQ(Items(open), Names(3));
+
+    As<HeadlessButton>(open.Command3).Click();
+    Settle();
+    std::vector<std::string> expected = Names(3);
+    expected.push_back("editor.exe");
+    EXPECT_EQ(Items(ShowSettings()), expected);
+}
+
+struct RemovalCase {
+    const char* name;
+    std::vector<int> selected;
+    std::vector<std::string> left;
+};
+
+class Form3Removals : public Form3Test, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(Form3Removals, Command1RemovesTheSelectedItemsOnly)
+{
+    dialogs::Form3& dialog = ShowSettings();
+    for (int index : GetParam().selected) {
+        dialog.List1->SetSelected(index, true);
+    }
+    As<HeadlessButton>(dialog.Command1).Click();
+
+    EXPECT_EQ(Items(dialog), GetParam().left);
+    EXPECT_TRUE(settings.Loaded());
+    EXPECT_EQ(module->LineCount, 3);
+    EXPECT_EQ(module->ListLines[0], EntryPath(0));
+    EXPECT_EQ(ListBytes(), EntryPath(0) + "\r\n" + EntryPath(1) + "\r\n" + EntryPath(2) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, Form3Removals,
+    ::testing::Values(RemovalCase{"None", {}, {"app0.exe", "app1.exe", "app2.exe"}},
+                      RemovalCase{"FirstTwo", {0, 1}, {"app2.exe"}},
+                      RemovalCase{"FirstAndLast", {0, 2}, {"app1.exe"}},
+                      RemovalCase{"All", {0, 1, 2}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form3Test, RemovedItemsComeBackWhenCreatedAgain)
+{
+    dialogs::Form3& dialog = ShowSettings();
+    dialog.List1->SetSelected(1, true);
+    As<HeadlessButton>(dialog.Command1).Click();
+    As<HeadlessButton>(dialog.Command3).Click();
+    Settle();
+    EXPECT_EQ(Items(ShowSettings()), Names(3));
+}
+
+struct UnreadableCase {
+    const char* name;
+    void (*spoil)(const fs::path& list);
+};
+
+class Form3Unreadable : public Form3Test, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Possible only after start-up: the dialog still opens, its list empty, and says so.
+TEST_P(Form3Unreadable, OpensWithAnEmptyListAndAMessage)
+{
+    As<HeadlessButton>(ShowSettings().Command3).Click();
+    Settle();
+    GetParam().spoil(DataFile("Data00.ini"));
+
+    dialogs::Form3& dialog = ShowSettings();
+    EXPECT_EQ(dialog.List1->ItemCount(), 0);
+    ASSERT_EQ(toolkit.notices.size(), 1u);
+    EXPECT_EQ(toolkit.notices[0].title, "設定");
+    EXPECT_NE(toolkit.notices[0].text.find("読み込めませんでした"), std::string::npos);
+    EXPECT_TRUE(dialog.Check1->Checked());
+
+    As<HeadlessButton>(dialog.Command2).Click();
+    EXPECT_TRUE(stacking.calls.back().on);
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Form3Unreadable,
+    ::testing::Values(UnreadableCase{"Missing", [](const fs::path& list) { fs::remove(list); }},
+                      UnreadableCase{"FolderInItsPlace",
+                                     [](const fs::path& list) {
+                                         fs::remove(list);
+                                         fs::create_directory(list);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dialogtest
