@@ -1,0 +1,26 @@
+// Arbitrary text as a desktop entry: parsing and splitting its Exec value must
+// return and give a program whenever they say they have one.
+#include <cstdlib>
+#include <string_view>
+
+#include "portable/DesktopEntry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    static_cast<void>(platform::SplitDesktopExec(text));
+    const auto entry = platform::ParseDesktopEntry(text);
+    if (!entry) {
+        return 0;
+    }
+    for (const auto& [key, value] : entry->values) {
+        if (key.empty()) {
+            std::abort();
+        }
+        const auto command = platform::SplitDesktopExec(value);
+        if (command && command->program.empty()) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// Arbitrary bytes as the launch list file: reading it must give lines without
+// line ends, in UTF-8, at most as many as asked for.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Module1.h"
+#include "linux/LinuxServices.h"
+#include "portable/Utf8.h"
+
+namespace {
+
+// The file each input is written to, one per fuzzing process, removed at exit.
+const std::string& ListPath()
+{
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        return std::string(tmp != nullptr ? tmp : "/tmp") + "/mascot-fuzz-list-" + std::to_string(getpid()) + ".ini";
+    }();
+    return path;
+}
+
+void RemoveListFile() { static_cast<void>(std::remove(ListPath().c_str())); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = std::setlocale(LC_ALL, "C.UTF-8") != nullptr && std::atexit(RemoveListFile) == 0;
+    static_cast<void>(ready);
+    const std::string& path = ListPath();
+    static const auto narrow = platform::MakeLocaleNarrowText();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    constexpr std::size_t kMaxLines = 16;
+    std::vector<std::string> lines;
+    if (!launcher::ReadListFile(path, *narrow, lines, kMaxLines)) {
+        std::abort();
+    }
+    if (lines.size() > kMaxLines) {
+        std::abort();
+    }
+    for (const std::string& line : lines) {
+        if (line.find_first_of("\r\n") != std::string::npos || platform::utf8::Sanitize(line) != line) {
+            std::abort();
+        }
+    }
+    return 0;
+}

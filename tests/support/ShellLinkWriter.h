@@ -1,0 +1,304 @@
+// Writes shell link (.lnk) files byte by byte for the tests and fuzz seeds:
+// header, shell items, LinkInfo, StringData and extra data blocks, with the
+// offsets where each structure starts so that tests can cut a link there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "portable/Utf8.h"
+
+namespace linktest {
+
+using Bytes = std::string;
+
+inline void Put16(Bytes& out, std::uint32_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Put32(Bytes& out, std::uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+inline void PutWide(Bytes& out, const std::u16string& text)
+{
+    for (char16_t unit : text) {
+        Put16(out, unit);
+    }
+}
+inline void Set16(Bytes& out, std::size_t at, std::uint32_t v)
+{
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Set32(Bytes& out, std::size_t at, std::uint32_t v)
+{
+    Set16(out, at, v & 0xFFFF);
+    Set16(out, at + 2, v >> 16);
+}
+inline std::u16string Wide(const std::string& utf8) { return platform::utf8::ToUtf16(utf8); }
+
+// Link flags.
+inline constexpr std::uint32_t kHasTargetIdList = 0x1;
+inline constexpr std::uint32_t kHasLinkInfo = 0x2;
+inline constexpr std::uint32_t kIsUnicode = 0x80;
+
+// --- Shell items -----------------------------------------------------------
+
+// An item: its size, then the bytes.
+inline Bytes Item(const Bytes& body)
+{
+    Bytes out;
+    Put16(out, static_cast<std::uint32_t>(body.size() + 2));
+    return out + body;
+}
+
+// The computer root folder {20D04FE0-3AEA-1069-A2D8-08002B30309D}.
+inline Bytes ComputerRoot()
+{
+    return Item(Bytes("\x1F\x50", 2) + Bytes("\xE0\x4F\xD0\x20\xEA\x3A\x69\x10\xA2\xD8\x08\x00\x2B\x30\x30\x9D", 16));
+}
+// Another root folder (the user's files), which gives no drive.
+inline Bytes UsersRoot()
+{
+    return Item(Bytes("\x1F\x44", 2) + Bytes("\x47\x1A\x03\x59\x72\x3F\xA7\x44\x89\xC5\x55\x95\xFE\x6B\x30\xEE", 16));
+}
+// A drive item such as "C:\".
+inline Bytes Drive(const std::string& name)
+{
+    Bytes body("\x2F", 1);
+    body += name;
+    body.resize(23, '\0');
+    return Item(body);
+}
+// A network place such as "\\server\share".
+inline Bytes NetworkPlace(const std::string& location)
+{
+    Bytes body("\xC3\x01\x81", 3);
+    body += location;
+    body += '\0';
+    body += "Microsoft Network";
+    body += '\0';
+    body += '\0';
+    return Item(body);
+}
+// A file or folder item with the narrow short name and, unless `longName` is
+// empty, a 0xBEEF0004 extension block of the version (3, 7, 8 or 9) with the
+// long name (UTF-8 here, UTF-16 in the file).
+inline Bytes FileEntry(const std::string& shortName, const std::string& longName, bool folder = true,
+                       std::uint16_t version = 9)
+{
+    Bytes body;
+    body += static_cast<char>(folder ? 0x31 : 0x32);
+    body += '\0';
+    Put32(body, 0);           // file size
+    Put32(body, 0x5A385B7A);  // modification time
+    Put16(body, folder ? 0x10 : 0x20);
+    body += shortName;
+    body += '\0';
+    if (body.size() % 2 != 0) {
+        body += '\0';
+    }
+    if (!longName.empty()) {
+        const std::size_t blockAt = body.size() + 2;  // offset inside the item
+        Bytes block;
+        Put16(block, 0);  // size, set below
+        Put16(block, version);
+        Put32(block, 0xBEEF0004);
+        Put32(block, 0x5A385B7A);
+        Put32(block, 0x5A385B7A);
+        const std::size_t nameAt = version >= 9 ? 0x2E : version >= 8 ? 0x2A : version >= 7 ? 0x26 : 0x14;
+        Put16(block, static_cast<std::uint32_t>(nameAt));
+        block.resize(nameAt, '\0');
+        PutWide(block, Wide(longName));
+        Put16(block, 0);
+        Put16(block, static_cast<std::uint32_t>(blockAt));
+        Set16(block, 0, static_cast<std::uint32_t>(block.size()));
+        body += block;
+    }
+    return Item(body);
+}
+
+// --- LinkInfo ----------------------------------------------------------------
+
+struct LinkInfoSpec {
+    // Local target: narrow base path and suffix; Unicode forms make a 0x24 header.
+    std::optional<Bytes> localBasePath;
+    Bytes commonPathSuffix;
+    std::optional<std::u16string> localBasePathUnicode;
+    std::optional<std::u16string> commonPathSuffixUnicode;
+    // Network target.
+    std::optional<Bytes> netName;
+    std::optional<Bytes> deviceName;
+    std::optional<std::u16string> netNameUnicode;
+};
+
+inline Bytes LinkInfo(const LinkInfoSpec& spec)
+{
+    const bool unicode = spec.localBasePathUnicode || spec.commonPathSuffixUnicode;
+    const std::uint32_t headerSize = unicode ? 0x24 : 0x1C;
+    Bytes body(headerSize, '\0');
+    std::uint32_t flags = 0;
+    auto here = [&] { return static_cast<std::uint32_t>(body.size()); };
+    if (spec.localBasePath) {
+        flags |= 1;
+        Set32(body, 12, here());
+        Put32(body, 0x11);  // VolumeID: size, drive type, serial, label offset, empty label
+        Put32(body, 3);
+        Put32(body, 0x12345678);
+        Put32(body, 0x10);
+        body += '\0';
+        Set32(body, 16, here());
+        body += *spec.localBasePath;
+        body += '\0';
+    }
+    if (spec.netName) {
+        flags |= 2;
+        Set32(body, 20, here());
+        const std::uint32_t fixed = spec.netNameUnicode ? 0x1C : 0x14;
+        Bytes net(fixed, '\0');
+        Set32(net, 4, spec.deviceName ? 3 : 2);
+        Set32(net, 16, 0x00020000);
+        Set32(net, 8, static_cast<std::uint32_t>(net.size()));
+        net += *spec.netName;
+        net += '\0';
+        if (spec.deviceName) {
+            Set32(net, 12, static_cast<std::uint32_t>(net.size()));
+            net += *spec.deviceName;
+            net += '\0';
+        }
+        if (spec.netNameUnicode) {
+            Set32(net, 0x14, static_cast<std::uint32_t>(net.size()));
+            PutWide(net, *spec.netNameUnicode);
+            Put16(net, 0);
+        }
+        Set32(net, 0, static_cast<std::uint32_t>(net.size()));
+        body += net;
+    }
+    Set32(body, 24, here());
+    body += spec.commonPathSuffix;
+    body += '\0';
+    if (unicode) {
+        if (spec.localBasePathUnicode) {
+            Set32(body, 28, here());
+            PutWide(body, *spec.localBasePathUnicode);
+            Put16(body, 0);
+        }
+        Set32(body, 32, here());
+        PutWide(body, spec.commonPathSuffixUnicode.value_or(u""));
+        Put16(body, 0);
+    }
+    Set32(body, 0, here());
+    Set32(body, 4, headerSize);
+    Set32(body, 8, flags);
+    return body;
+}
+
+// --- Extra data blocks -------------------------------------------------------
+
+// An EnvironmentVariablesDataBlock with the narrow and Unicode targets.
+inline Bytes EnvironmentBlock(const Bytes& ansi, const std::string& unicodeUtf8)
+{
+    Bytes block;
+    Put32(block, 0x314);
+    Put32(block, 0xA0000001);
+    Bytes narrow = ansi;
+    narrow.resize(260, '\0');
+    block += narrow;
+    Bytes wide;
+    PutWide(wide, Wide(unicodeUtf8));
+    wide.resize(520, '\0');
+    block += wide;
+    return block;
+}
+// A block of an unknown kind, skipped by its size.
+inline Bytes OtherBlock(std::uint32_t signature, std::size_t dataBytes)
+{
+    Bytes block;
+    Put32(block, static_cast<std::uint32_t>(8 + dataBytes));
+    Put32(block, signature);
+    block += Bytes(dataBytes, '\x5A');
+    return block;
+}
+
+// --- The whole link ------------------------------------------------------------
+
+struct LinkSpec {
+    std::optional<std::vector<Bytes>> items;  // the target's shell items, without the terminal
+    std::optional<LinkInfoSpec> linkInfo;
+    bool unicodeStrings = true;
+    // StringData in order; UTF-8 when unicodeStrings, else narrow bytes.
+    std::optional<std::string> name, relativePath, workingDirectory, arguments, iconLocation;
+    std::vector<Bytes> extraBlocks;
+};
+
+struct WrittenLink {
+    Bytes bytes;
+    std::vector<std::size_t> boundaries;  // where each structure (and each item and string) starts
+};
+
+inline WrittenLink WriteLink(const LinkSpec& spec)
+{
+    WrittenLink link;
+    Bytes& out = link.bytes;
+    std::uint32_t flags = spec.unicodeStrings ? kIsUnicode : 0;
+    out.assign(0x4C, '\0');
+    Set32(out, 0, 0x4C);
+    const Bytes classId("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
+    out.replace(4, 16, classId);
+    Set32(out, 60, 1);  // SW_SHOWNORMAL
+    if (spec.items) {
+        flags |= kHasTargetIdList;
+        link.boundaries.push_back(out.size());
+        Bytes list;
+        for (const Bytes& item : *spec.items) {
+            list += item;
+        }
+        Put16(out, static_cast<std::uint32_t>(list.size() + 2));
+        for (const Bytes& item : *spec.items) {
+            link.boundaries.push_back(out.size());
+            out += item;
+        }
+        link.boundaries.push_back(out.size());
+        Put16(out, 0);
+    }
+    if (spec.linkInfo) {
+        flags |= kHasLinkInfo;
+        link.boundaries.push_back(out.size());
+        out += LinkInfo(*spec.linkInfo);
+    }
+    const std::pair<std::uint32_t, const std::optional<std::string>*> strings[] = {
+        {0x04, &spec.name},     {0x08, &spec.relativePath}, {0x10, &spec.workingDirectory},
+        {0x20, &spec.arguments}, {0x40, &spec.iconLocation},
+    };
+    for (const auto& [flag, text] : strings) {
+        if (!*text) {
+            continue;
+        }
+        flags |= flag;
+        link.boundaries.push_back(out.size());
+        if (spec.unicodeStrings) {
+            const std::u16string wide = Wide(**text);
+            Put16(out, static_cast<std::uint32_t>(wide.size()));
+            PutWide(out, wide);
+        } else {
+            Put16(out, static_cast<std::uint32_t>((*text)->size()));
+            out += **text;
+        }
+    }
+    for (const Bytes& block : spec.extraBlocks) {
+        link.boundaries.push_back(out.size());
+        out += block;
+    }
+    link.boundaries.push_back(out.size());
+    Put32(out, 0);  // terminal block
+    Set32(out, 20, flags);
+    return link;
+}
+
+}  // namespace linktest
