@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "IconFiles.h"
+#include "TempDir.h"
+#include "linux/IconSearch.h"
+#include "linux/IconTheme.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::WriteFile;
+
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kYellow = 0xFFFFFF00;
+
+// A PNG of one colour, written by libpng.
+std::string SolidPng(int side, std::uint32_t argb)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < side * side; ++i) {
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                                 static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)});
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(side);
+    png.height = static_cast<png_uint_32>(side);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_NE(png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr), 0);
+    std::string out(size, '\0');
+    EXPECT_NE(png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr), 0);
+    out.resize(size);
+    return out;
+}
+
+std::uint32_t CentreOf(const std::shared_ptr<const platform::Image>& icon)
+{
+    return icon && icon->width == 32 && icon->height == 32 ? icon->At(16, 16) : 0x12345678u;
+}
+
+// A small desktop: a data folder with applications, a hicolor theme and pixmaps,
+// a user data folder in front of it, and a folder of programs.
+class LinuxIcons : public testing::Test {
+protected:
+    LinuxIcons()
+    {
+        folders_.applications = {Str("user/applications"), Str("data/applications")};
+        folders_.iconThemes = {Str("user/icons"), Str("data/icons")};
+        folders_.pixmaps = {Str("data/pixmaps")};
+        folders_.searchPath = Str("missing-bin") + ":" + Str("bin");
+        fs::create_directories(dir_.Path() / "user/applications");
+        fs::create_directories(dir_.Path() / "data/applications");
+    }
+
+    [[nodiscard]] std::string Str(const std::string& relative) const { return (dir_.Path() / relative).string(); }
+
+    std::string Program(const std::string& name)
+    {
+        const fs::path path = dir_.Path() / "bin" / name;
+        WriteFile(path, "#!/bin/sh\n");
+        fs::permissions(path, fs::perms(0755));
+        return path.string();
+    }
+
+    void Entry(const std::string& file, const std::string& exec, const std::string& icon, const std::string& extra = "")
+    {
+        WriteFile(dir_.Path() / file, "[Desktop Entry]\nType=Application\nName=x\nExec=" + exec + "\nIcon=" + icon + "\n" + extra);
+    }
+
+    testsupport::TempDir dir_;
+    platform::IconSearchFolders folders_;
+};
+
+TEST_F(LinuxIcons, WindowsProgramsAndIconFilesAreKnownByContent)
+{
+    WriteFile(dir_.Path() / "tool.exe",
+              iconfiles::WritePe({{3, 1, {}, iconfiles::SolidBitmap(32, 8, kRed)},
+                                  {14, 1, {}, iconfiles::IconGroup({{1, iconfiles::SolidBitmap(32, 8, kRed)}})}})
+                  .bytes);
+    WriteFile(dir_.Path() / "no extension", iconfiles::IcoFile({iconfiles::SolidBitmap(16, 24, kBlue), SolidPng(48, kGreen)}));
+    WriteFile(dir_.Path() / "bare.exe", iconfiles::WritePe({}).bytes);
+    WriteFile(dir_.Path() / "text.exe", "MZ but nothing more");
+    auto icons = platform::MakeLinuxIconSource(folders_);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(Str("tool.exe"))), kRed);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(Str("no extension"))), kGreen);  // the PNG image, decoded and scaled
+    EXPECT_EQ(icons->FirstIcon(Str("bare.exe")), nullptr);
+    EXPECT_EQ(icons->FirstIcon(Str("text.exe")), nullptr);
+    EXPECT_EQ(icons->FirstIcon(Str("missing.exe")), nullptr);
+    EXPECT_EQ(icons->FirstIcon(""), nullptr);
+    EXPECT_EQ(icons->FirstIcon(dir_.Str()), nullptr);
+}
+
+TEST_F(LinuxIcons, LinuxProgramsTakeTheIconOfTheirDesktopEntry)
+{
+    const std::string editor = Program("editor");
+    const std::string viewer = Program("viewer");
+    const std::string player = Program("player");
+    const std::string painter = Program("painter");
+    const std::string plain = Program("plain");
+    Entry("data/applications/editor.desktop", "editor %F", "editor");
+    Entry("data/applications/sub/viewer.desktop", "\"" + viewer + "\" --new %U", "viewer.png");
+    Entry("data/applications/player.desktop", "player", "player");
+    Entry("data/applications/painter.desktop", "painter", Str("art/painter-icon.png"));
+    Entry("data/applications/hidden.desktop", "plain", "editor", "Hidden=true\n");
+    WriteFile(dir_.Path() / "data/applications/link.desktop", "[Desktop Entry]\nType=Link\nExec=plain\nIcon=editor\n");
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kRed));
+    WriteFile(dir_.Path() / "data/icons/hicolor/16x16/apps/viewer.png", SolidPng(16, kYellow));
+    WriteFile(dir_.Path() / "data/icons/hicolor/64x64/apps/viewer.png", SolidPng(64, kGreen));
+    WriteFile(dir_.Path() / "data/icons/hicolor/48x48/apps/viewer.png", SolidPng(48, kBlue));
+    WriteFile(dir_.Path() / "data/icons/hicolor/scalable/apps/player.svg", "<svg/>");
+    WriteFile(dir_.Path() / "data/pixmaps/player.xpm",
+              "/* XPM */\nstatic char *p[] = {\"2 1 1 1\", \". c #FFFF00\", \"..\"};\n");
+    WriteFile(dir_.Path() / "art/painter-icon.png", SolidPng(32, kBlue));
+
+    auto icons = platform::MakeLinuxIconSource(folders_);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(editor)), kRed);  // bare Exec name found on the search path
+    EXPECT_EQ(CentreOf(icons->FirstIcon("editor")), kRed);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(Str("bin/../bin/editor"))), kRed);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(viewer)), kBlue);   // nearest larger size, scaled
+    EXPECT_EQ(CentreOf(icons->FirstIcon(player)), kYellow);  // SVG passed over, XPM from the pixmaps
+    EXPECT_EQ(CentreOf(icons->FirstIcon(painter)), kBlue);   // an absolute Icon path
+    EXPECT_EQ(icons->FirstIcon(plain), nullptr);             // only hidden and non-application entries
+    EXPECT_EQ(icons->FirstIcon(Str("bin/unknown")), nullptr);
+}
+
+TEST_F(LinuxIcons, TheUserFolderComesFirstAndDamagedIconsGiveNone)
+{
+    const std::string editor = Program("editor");
+    const std::string broken = Program("broken");
+    Entry("user/applications/editor.desktop", editor, "user-editor");
+    Entry("data/applications/editor.desktop", editor, "editor");
+    Entry("data/applications/broken.desktop", broken, "broken");
+    WriteFile(dir_.Path() / "user/icons/hicolor/32x32/apps/user-editor.png", SolidPng(32, kGreen));
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kRed));
+    std::string damaged = SolidPng(32, kRed);
+    damaged.resize(damaged.size() / 2);
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/broken.png", damaged);
+    auto icons = platform::MakeLinuxIconSource(folders_);
+    EXPECT_EQ(CentreOf(icons->FirstIcon(editor)), kGreen);
+    EXPECT_EQ(icons->FirstIcon(broken), nullptr);
+}
+
+TEST_F(LinuxIcons, ResultsAreKeptUntilTheApplicationFoldersChange)
+{
+    const std::string editor = Program("editor");
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kRed));
+    auto icons = platform::MakeLinuxIconSource(folders_);
+    EXPECT_EQ(icons->FirstIcon(editor), nullptr);
+    EXPECT_EQ(icons->FirstIcon(editor), nullptr);
+
+    // A new entry changes the folder's modification time (set ahead here, so a
+    // coarse file system clock cannot hide the change).
+    const fs::path applications = dir_.Path() / "data/applications";
+    const auto before = fs::last_write_time(applications);
+    Entry("data/applications/editor.desktop", "editor", "editor");
+    fs::last_write_time(applications, before + std::chrono::seconds(1));
+    const auto first = icons->FirstIcon(editor);
+    EXPECT_EQ(CentreOf(first), kRed);
+    EXPECT_EQ(icons->FirstIcon(editor), first);  // the same image, not read again
+
+    // A replaced icon file is not noticed while the entries stay the same.
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kBlue));
+    EXPECT_EQ(icons->FirstIcon(editor), first);
+}
+
+TEST(PictureFiles, DecodesByContentAndPassesOverOthers)
+{
+    const std::string png = SolidPng(8, kRed);
+    const auto asBytes = [](const std::string& s) { return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+    const auto image = platform::DecodePictureFile(asBytes(png));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 8);
+    EXPECT_EQ(image->At(7, 7), kRed);
+    EXPECT_FALSE(platform::DecodePictureFile(asBytes("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")).has_value());
+    EXPECT_FALSE(platform::DecodePictureFile(asBytes(png.substr(0, 30))).has_value());
+    EXPECT_FALSE(platform::DecodePictureFile({}).has_value());
+}
+
+}  // namespace
