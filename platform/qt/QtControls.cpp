@@ -161,7 +161,6 @@ QtShape::QtShape(QWidget& parent, std::shared_ptr<FormContext> form, const Shape
     palette.setColor(QPalette::Window, ToQColor(design.fill));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
-    widget_->setAttribute(Qt::WA_OpaquePaintEvent);
     widget_->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -121,11 +121,13 @@ void QtForm::KeepOnlyClientRect(const PixelRect& visible)
         return;
     }
     if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // The caption's hints would win over the frameless one: they go.
+        const Qt::WindowFlags frameless = Qt::Window | Qt::FramelessWindowHint;
         if (window_->testAttribute(Qt::WA_WState_Created) && window_->windowHandle() != nullptr) {
             // Changing the widget's flags would re-create the native window and change its id.
-            window_->windowHandle()->setFlag(Qt::FramelessWindowHint, true);
+            window_->windowHandle()->setFlags(frameless);
         } else {
-            window_->setWindowFlag(Qt::FramelessWindowHint, true);
+            window_->setWindowFlags(frameless);
         }
     }
     context_->Shape().KeepOnly(QRect(visible.left, visible.top, visible.width, visible.height));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OwnWindowKeys.h"
+#include "PlatformChoice.h"
 #include "QtForm.h"
 #include "QtMessages.h"
 #include "QtText.h"
@@ -16,14 +17,6 @@
 
 namespace platform::qt {
 namespace {
-
-// Wayland sessions run the program on XWayland: the window services speak X11.
-void PreferXcbUnderWayland()
-{
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-}
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
 {
