@@ -20,7 +20,9 @@ struct MimeCase {
     DropData expected;
 };
 
-TEST(DropDataFromMime, LocalFilesInOrderAndNothingElse)
+using DropDataFromMime = qt_test::QtApplicationTest;
+
+TEST_F(DropDataFromMime, LocalFilesInOrderAndNothingElse)
 {
     const MimeCase cases[] = {
         {"two files",

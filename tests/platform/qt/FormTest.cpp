@@ -53,7 +53,11 @@ TEST_P(FormFlags, ClientAreaCaptionAndButtonsFollowTheDesign)
 INSTANTIATE_TEST_SUITE_P(Designs, FormFlags,
                          ::testing::Values(FlagsCase{BorderStyle::FixedSingle, false, false},
                                            FlagsCase{BorderStyle::Sizable, true, true},
-                                           FlagsCase{BorderStyle::Sizable, true, false}));
+                                           FlagsCase{BorderStyle::Sizable, true, false}),
+                         [](const ::testing::TestParamInfo<FlagsCase>& info) {
+                             return std::string(info.param.border == BorderStyle::FixedSingle ? "Fixed" : "Sizable") +
+                                    (info.param.minButton ? "Min" : "") + (info.param.maxButton ? "Max" : "");
+                         });
 
 TEST_F(QtToolkitTest, MoveSetsTheClientAreaPositionAndShowRaisesWithoutReloading)
 {

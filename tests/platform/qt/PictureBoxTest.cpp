@@ -163,6 +163,7 @@ TEST_F(PictureBoxTest, ShapesAreFilledAboveTheDrawing)
 struct PressCase {
     Qt::MouseButton button;
     int bit;
+    const char* name;
 };
 
 class MousePress : public PictureBoxTest, public ::testing::WithParamInterface<PressCase> {};
@@ -186,8 +187,9 @@ TEST_P(MousePress, APressOnAChildReachesOnlyTheChildInItsPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MousePress,
-                         ::testing::Values(PressCase{Qt::LeftButton, 1}, PressCase{Qt::RightButton, 2},
-                                           PressCase{Qt::MiddleButton, 4}));
+                         ::testing::Values(PressCase{Qt::LeftButton, 1, "Left"}, PressCase{Qt::RightButton, 2, "Right"},
+                                           PressCase{Qt::MiddleButton, 4, "Middle"}),
+                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PictureBoxTest, MovesReportEveryButtonHeldAndStayWithThePressedBox)
 {

@@ -28,6 +28,12 @@ inline QApplication& Application()
     return *app;
 }
 
+// For tests that need only the application (pixels, bitmaps), not a toolkit.
+class QtApplicationTest : public ::testing::Test {
+protected:
+    QtApplicationTest() { Application(); }
+};
+
 class QtToolkitTest : public ::testing::Test {
 protected:
     QtToolkitTest()

@@ -186,6 +186,7 @@ TEST_F(QtToolkitTest, AMenuDestroyedBeforeItsWidgetRunsNoHandler)
 }
 
 struct PlatformCase {
+    const char* name;
     const char* wayland;   // null: unset
     const char* platform;  // null: unset
     const char* expected;  // null: unset
@@ -227,9 +228,10 @@ TEST_P(PlatformChoice, WaylandSessionsUseXcbUnlessTheUserChose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, PlatformChoice,
-                         ::testing::Values(PlatformCase{"wayland-0", nullptr, "xcb"},
-                                           PlatformCase{"wayland-0", "wayland", "wayland"},
-                                           PlatformCase{nullptr, nullptr, nullptr},
-                                           PlatformCase{nullptr, "offscreen", "offscreen"}));
+                         ::testing::Values(PlatformCase{"WaylandGoesToXcb", "wayland-0", nullptr, "xcb"},
+                                           PlatformCase{"WaylandChosenByUser", "wayland-0", "wayland", "wayland"},
+                                           PlatformCase{"X11LeftAlone", nullptr, nullptr, nullptr},
+                                           PlatformCase{"UserChoiceKept", nullptr, "offscreen", "offscreen"}),
+                         [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

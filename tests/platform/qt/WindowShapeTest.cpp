@@ -21,7 +21,9 @@ struct PixelCase {
     const char* why;
 };
 
-TEST(ShapeOfContent, CutsExactlyTheKeyColourAndEverythingOutsideTheKeptRectangle)
+using ShapeOfContent = qt_test::QtApplicationTest;
+
+TEST_F(ShapeOfContent, CutsExactlyTheKeyColourAndEverythingOutsideTheKeptRectangle)
 {
     QImage content(20, 10, QImage::Format_RGB32);
     content.fill(qRgb(0, 255, 0));
