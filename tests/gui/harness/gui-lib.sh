@@ -20,9 +20,13 @@ readonly GUI_HIDDEN_PICTURE=8C28B4
 
 gui_started_pids=()
 gui_test_name=$(basename "$0" .sh)
+gui_test_shell=$BASHPID
 
+# Ends what the test started; only in the test's own shell, not in the
+# subshells of $(...) that may run the exit trap too.
 gui_stop_started() {
   local pid
+  [ "$BASHPID" = "$gui_test_shell" ] || return 0
   for pid in "${gui_started_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${gui_started_pids[@]}"; do wait "$pid" 2>/dev/null; done
   gui_started_pids=()
@@ -98,7 +102,7 @@ gui_start_mascot() {
   MASCOT_DIR=$(mktemp -d "$GUI_SESSION_DIR/mascot.XXXXXX")
   cp "$MASCOT_PROGRAM" "$MASCOT_DIR/mascot"
   cp -r "$1" "$MASCOT_DIR/Data"
-  (cd "$MASCOT_DIR" && exec ./mascot) >"$MASCOT_DIR/stdout" 2>"$MASCOT_DIR/stderr" &
+  (cd "$MASCOT_DIR" && exec ./mascot) </dev/null >"$MASCOT_DIR/stdout" 2>"$MASCOT_DIR/stderr" &
   MASCOT_PID=$!
   gui_started_pids+=("$MASCOT_PID")
 }
@@ -155,14 +159,14 @@ gui_count_at_least() {
 }
 
 # gui_start_recorder FILE [X Y W H [RRGGBB]]: a plain window that takes the
-# focus and records the clicks and keys it gets. Prints its window id.
+# focus and records the clicks and keys it gets. Sets RECORDER_WINDOW to its id.
 gui_start_recorder() {
   local file=$1
   shift
-  "$GUI_TOOLS/click_recorder" "$file" "$@" &
+  "$GUI_TOOLS/click_recorder" "$file" "$@" </dev/null >/dev/null 2>"$file.stderr" &
   gui_started_pids+=("$!")
   gui_wait_until 5000 grep -q '^ready' "$file" || gui_fail "the click recorder did not get the focus"
-  sed -n 's/^ready //p' "$file"
+  RECORDER_WINDOW=$(sed -n 's/^ready //p' "$file")
 }
 
 # gui_click X Y (screen): a real left click, the pointer moved there first.

@@ -75,7 +75,9 @@ xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "cannot write the a
 
 # openbox with its default settings, not those of whoever runs the tests.
 export XDG_CONFIG_HOME="$session_dir/config" XDG_CACHE_HOME="$session_dir/cache" XDG_DATA_HOME="$session_dir/data"
+export XDG_RUNTIME_DIR="$session_dir/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
 openbox_pid=$!
 wm_ready=

@@ -7,8 +7,11 @@
 //
 //   click_recorder OUTPUT_FILE [X Y W H [RRGGBB]]
 //
-// Without geometry it covers the whole screen; the default colour is a blue
-// that the mascot's pictures do not use. Runs until it is killed.
+// Without geometry it covers the screen but for an 8-pixel strip at the right
+// and the bottom: a window manager takes an undecorated window of the screen's
+// size for a full-screen one and puts it above every other, which a window
+// below the mascot must not be. The default colour is a blue that the
+// mascot's pictures do not use. Runs until it is killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,8 +58,8 @@ int main(int argc, char** argv)
     }
     const int screen = DefaultScreen(display);
     int x = 0, y = 0;
-    auto w = static_cast<unsigned>(DisplayWidth(display, screen));
-    auto h = static_cast<unsigned>(DisplayHeight(display, screen));
+    auto w = static_cast<unsigned>(DisplayWidth(display, screen) - 8);
+    auto h = static_cast<unsigned>(DisplayHeight(display, screen) - 8);
     unsigned long colour = 0x2040C0;
     if (argc >= 6) {
         x = std::atoi(argv[2]);
