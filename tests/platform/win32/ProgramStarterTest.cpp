@@ -1,0 +1,137 @@
+// Starting programs with CreateProcessW: which program a line starts, in which
+// folder, and what the user is told when it cannot start.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "TempDir.h"
+#include "win32/LaunchPlan.h"
+#include "win32/Win32Services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::win32::LaunchPlan;
+using platform::win32::PlanLaunch;
+
+TEST(PlanLaunch, ALineThatNamesAnExistingFileIsStartedAsThatFileWhateverItsBlanks)
+{
+    const std::set<std::wstring> files = {L"C:\\Program Files\\App\\x.exe", L"C:\\Tools\\y.exe"};
+    const auto exists = [&](const std::wstring& path) { return files.count(path) != 0; };
+    struct Case {
+        std::wstring line;
+        std::optional<std::wstring> application;
+        std::wstring commandLine;
+        std::wstring program;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\App\\x.exe", L"C:\\Program Files\\App\\x.exe", L"\"C:\\Program Files\\App\\x.exe\"",
+         L"C:\\Program Files\\App\\x.exe"},
+        {L"  C:\\Tools\\y.exe ", L"C:\\Tools\\y.exe", L"\"C:\\Tools\\y.exe\"", L"C:\\Tools\\y.exe"},
+        // Not a file as a whole: the system splits the line; the first word names the program.
+        {L"C:\\Tools\\y.exe -n 3", std::nullopt, L"C:\\Tools\\y.exe -n 3", L"C:\\Tools\\y.exe"},
+        {L"\"C:\\Program Files\\App\\x.exe\" a.txt", std::nullopt, L"\"C:\\Program Files\\App\\x.exe\" a.txt",
+         L"C:\\Program Files\\App\\x.exe"},
+        {L"notepad.exe readme.txt", std::nullopt, L"notepad.exe readme.txt", L"notepad.exe"},
+        {L"C:\\Missing Folder\\z.exe", std::nullopt, L"C:\\Missing Folder\\z.exe", L"C:\\Missing"},
+        {L"", std::nullopt, L"", L""},
+    };
+    for (const Case& c : cases) {
+        const LaunchPlan plan = PlanLaunch(c.line, exists);
+        EXPECT_EQ(plan.application, c.application) << std::string(c.line.begin(), c.line.end());
+        EXPECT_EQ(plan.commandLine, c.commandLine);
+        EXPECT_EQ(plan.program, c.program);
+    }
+}
+
+TEST(LaunchFailureReason, TheUsualCausesAreToldInJapanese)
+{
+    using platform::win32::LaunchFailureReason;
+    EXPECT_EQ(LaunchFailureReason(ERROR_FILE_NOT_FOUND), "ファイルが見つかりません");
+    EXPECT_EQ(LaunchFailureReason(ERROR_PATH_NOT_FOUND), "ファイルが見つかりません");
+    EXPECT_EQ(LaunchFailureReason(ERROR_ACCESS_DENIED), "実行する権限がありません");
+    EXPECT_EQ(LaunchFailureReason(ERROR_BAD_EXE_FORMAT), "プログラムではありません");
+    EXPECT_FALSE(LaunchFailureReason(ERROR_NOT_ENOUGH_MEMORY).empty());
+}
+
+// The probe program built beside this test.
+fs::path ProbeProgram()
+{
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self).parent_path() / MASCOT_START_PROBE;
+}
+
+bool AppearsWithin(const fs::path& file, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(file)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return fs::exists(file);
+}
+
+class RealStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(ProbeProgram())) {
+            GTEST_SKIP() << "the probe program is not built";
+        }
+    }
+    testsupport::TempDir dir;
+    std::unique_ptr<platform::ProgramStarter> starter = platform::win32::MakeCreateProcessStarter();
+};
+
+TEST_F(RealStart, AnUnquotedPathWithBlanksStartsThatProgramInItsOwnFolderNotAShorterOne)
+{
+    // C:\...\Program.exe is what the system would try first for the unquoted line.
+    const fs::path folder = dir.Path() / "Program Files";
+    fs::create_directories(folder);
+    fs::copy_file(ProbeProgram(), folder / "probe.exe");
+    fs::copy_file(ProbeProgram(), dir.Path() / "Program.exe");
+
+    const platform::StartResult result = starter->Start((folder / "probe.exe").string());
+
+    ASSERT_TRUE(result.started) << result.reason;
+    EXPECT_TRUE(AppearsWithin(folder / "ran-probe.exe.txt", std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(dir.Path() / "ran-Program.exe.txt"));
+}
+
+TEST_F(RealStart, ALineWithArgumentsIsGivenToTheProgram)
+{
+    fs::copy_file(ProbeProgram(), dir.Path() / "probe.exe");
+    const platform::StartResult result = starter->Start("\"" + (dir.Path() / "probe.exe").string() + "\" -x 7");
+    ASSERT_TRUE(result.started) << result.reason;
+    ASSERT_TRUE(AppearsWithin(dir.Path() / "ran-probe.exe.txt", std::chrono::seconds(10)));
+}
+
+TEST_F(RealStart, WhatCannotStartIsToldWhy)
+{
+    testsupport::WriteFile(dir.Path() / "notes.txt", "not a program\r\n");
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(dir.Path() / "missing.exe").string(), "ファイルが見つかりません"},
+        {"", "ファイルが見つかりません"},
+        {"   ", "ファイルが見つかりません"},
+        {(dir.Path() / "notes.txt").string(), "プログラムではありません"},
+    };
+    for (const Case& c : cases) {
+        const platform::StartResult result = starter->Start(c.line);
+        EXPECT_FALSE(result.started) << c.line;
+        EXPECT_EQ(result.reason, c.reason) << c.line;
+    }
+}
+
+}  // namespace

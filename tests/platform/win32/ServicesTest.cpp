@@ -1,0 +1,119 @@
+// The smaller Windows services: program directory, clock, icons and shortcuts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ProgramDirectory.h"
+#include "TempDir.h"
+#include "win32/Win32Services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramDirectory, IsTheFolderOfTheRunningProgramWithoutATrailingSeparator)
+{
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::string dir = platform::ProgramDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '\\');
+    EXPECT_EQ(fs::path(dir), fs::path(self).parent_path());
+}
+
+TEST(MultimediaClock, CountsMilliseconds)
+{
+    const auto clock = platform::win32::MakeMultimediaClock();
+    const std::uint32_t start = clock->TimeGetTime();
+    ::Sleep(50);
+    const std::uint32_t elapsed = clock->TimeGetTime() - start;
+    EXPECT_GE(elapsed, 40u);
+    EXPECT_LT(elapsed, 5000u);
+}
+
+TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
+{
+    const auto icons = platform::win32::MakeShellIconSource();
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    const fs::path notepad = fs::path(system).parent_path() / "notepad.exe";
+    if (!fs::exists(notepad)) {
+        GTEST_SKIP() << "no notepad.exe on this system";
+    }
+    const std::shared_ptr<const platform::Image> icon = icons->FirstIcon(notepad.string());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->width, 32);
+    EXPECT_EQ(icon->height, 32);
+    int opaque = 0;
+    for (std::uint32_t p : icon->argb) {
+        opaque += (p >> 24) == 255 ? 1 : 0;
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_LT(opaque, 32 * 32) << "the icon's transparent corners were lost";
+
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.Path() / "plain.bin", "no icon here");
+    EXPECT_EQ(icons->FirstIcon((dir.Path() / "plain.bin").string()), nullptr);
+    EXPECT_EQ(icons->FirstIcon((dir.Path() / "missing.exe").string()), nullptr);
+    EXPECT_EQ(icons->FirstIcon(""), nullptr);
+}
+
+std::string Base64Decoded(const std::string& text)
+{
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z') {
+            value = c - 'A';
+        } else if (c >= 'a' && c <= 'z') {
+            value = c - 'a' + 26;
+        } else if (c >= '0' && c <= '9') {
+            value = c - '0' + 52;
+        } else if (c == '+') {
+            value = 62;
+        } else if (c == '/') {
+            value = 63;
+        }
+        if (value < 0) {
+            continue;  // padding and line breaks
+        }
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+TEST(ShellLinkShortcutReader, ReadsLinksAndLeavesOtherFilesAlone)
+{
+    const auto reader = platform::win32::MakeShellLinkShortcutReader();
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.Path() / "tool.exe", "MZ");
+    testsupport::WriteFile(dir.Path() / "broken.lnk", "not a link at all");
+    EXPECT_EQ(reader->Resolve((dir.Path() / "tool.exe").string()).kind, platform::ShortcutResult::Kind::NotShortcut);
+    EXPECT_NE(reader->Resolve((dir.Path() / "broken.lnk").string()).kind, platform::ShortcutResult::Kind::Target);
+    EXPECT_EQ(reader->Resolve((dir.Path() / "missing.lnk").string()).kind, platform::ShortcutResult::Kind::Damaged);
+
+    const fs::path fixture = fs::path(MASCOT_LNK_FIXTURES) / "microsoft_example.lnk";
+    if (!fs::exists(fixture)) {
+        GTEST_SKIP() << "no shortcut samples here";
+    }
+    // The samples are stored as base64 text; the reader gets the real bytes.
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string encoded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testsupport::WriteFile(dir.Path() / "example.lnk", Base64Decoded(encoded));
+    const platform::ShortcutResult example = reader->Resolve((dir.Path() / "example.lnk").string());
+    ASSERT_EQ(example.kind, platform::ShortcutResult::Kind::Target) << example.error;
+    EXPECT_EQ(example.target, "C:\\test\\a.txt");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The toolkit over native windows: forms, controls, picture boxes, the pump.
+#include <windows.h>
+// after windows.h
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SystemServices.h"
+#include "toolkit/Toolkit.h"
+
+namespace {
+
+using namespace platform;
+
+// The first window under `parent` (at any depth) of the class and, when given, the text.
+HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text = {})
+{
+    struct Search {
+        std::wstring className;
+        std::wstring text;
+        HWND found = nullptr;
+    } search{className, text};
+    ::EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            wchar_t name[64] = {};
+            wchar_t caption[256] = {};
+            ::GetClassNameW(window, name, 64);
+            ::GetWindowTextW(window, caption, 256);
+            if (_wcsicmp(name, s.className.c_str()) == 0 && (s.text.empty() || s.text == caption)) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class Win32ToolkitTest : public ::testing::Test {
+protected:
+    int argc = 0;
+    std::unique_ptr<Toolkit> toolkit = CreateToolkit(argc, nullptr);
+
+    std::unique_ptr<Form> MakeForm(const FormDesign& design = {"試験", 320, 111, BorderStyle::FixedSingle})
+    {
+        return toolkit->CreateForm(design);
+    }
+    static HWND Hwnd(Form& form) { return reinterpret_cast<HWND>(form.NativeHandle()); }
+};
+
+TEST_F(Win32ToolkitTest, FormsGetExactlyTheirClientSizeWhateverTheirFrame)
+{
+    const FormDesign designs[] = {
+        {"Form1", 227, 205, BorderStyle::FixedSingle, false, false},
+        {"ファイルの追加", 371, 89, BorderStyle::Sizable, true, true},
+        {"設定", 320, 111, BorderStyle::FixedSingle, false, false},
+    };
+    for (const FormDesign& design : designs) {
+        const auto form = MakeForm(design);
+        EXPECT_EQ(form->ClientWidth(), design.clientWidth) << design.caption;
+        EXPECT_EQ(form->ClientHeight(), design.clientHeight) << design.caption;
+        const LONG_PTR style = ::GetWindowLongPtrW(Hwnd(*form), GWL_STYLE);
+        EXPECT_EQ((style & WS_THICKFRAME) != 0, design.border == BorderStyle::Sizable);
+        EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, design.maxButton);
+        EXPECT_FALSE(form->Shown()) << "forms start hidden";
+    }
+}
+
+TEST_F(Win32ToolkitTest, MovingPlacesTheClientAreaAtThePosition)
+{
+    const auto form = MakeForm();
+    form->Move(100, 120);
+    EXPECT_EQ(form->Left(), 100);
+    EXPECT_EQ(form->Top(), 120);
+    form->Move(form->Left() + 3, form->Top() - 2);
+    EXPECT_EQ(form->Left(), 103);
+    EXPECT_EQ(form->Top(), 118);
+}
+
+TEST_F(Win32ToolkitTest, ColourKeyAndRegionCutTheWindowToItsClientRectangle)
+{
+    const auto form = MakeForm({"Form1", 227, 205, BorderStyle::FixedSingle});
+    form->SetTransparentColour(kTransparentGreen);
+    form->KeepOnlyClientRect({0, 0, 217, 201});
+
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(Hwnd(*form), &key, &alpha, &flags));
+    EXPECT_EQ(key, RGB(0, 255, 0));
+    EXPECT_EQ(flags & LWA_COLORKEY, static_cast<DWORD>(LWA_COLORKEY));
+    EXPECT_EQ(flags & LWA_ALPHA, 0u) << "no overall translucency";
+
+    RECT outer;
+    ::GetWindowRect(Hwnd(*form), &outer);
+    POINT client{0, 0};
+    ::ClientToScreen(Hwnd(*form), &client);
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(Hwnd(*form), region), ERROR);
+    RECT box;
+    ::GetRgnBox(region, &box);
+    ::DeleteObject(region);
+    EXPECT_EQ(box.left, client.x - outer.left);
+    EXPECT_EQ(box.top, client.y - outer.top);
+    EXPECT_EQ(box.right - box.left, 217);
+    EXPECT_EQ(box.bottom - box.top, 201);
+}
+
+TEST_F(Win32ToolkitTest, AButtonInAFrameReachesItsHandlerUntilTheProgramEnds)
+{
+    const auto form = MakeForm();
+    const auto frame = form->AddFrame({{8, 8, 300, 70}, "Formの設定", 0});
+    const auto button = frame->AddButton({{200, 40, 89, 17}, "設定", 2});
+    int clicks = 0;
+    button->OnClick([&] { ++clicks; });
+    HWND native = FindDescendant(Hwnd(*form), L"Button", L"設定");
+    ASSERT_NE(native, nullptr);
+
+    ::SendMessageW(native, BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+
+    toolkit->EndProgram(7);
+    EXPECT_TRUE(toolkit->Ended());
+    EXPECT_EQ(toolkit->ExitStatus(), 7);
+    EXPECT_FALSE(::IsWindow(native)) << "every window goes at the end";
+    // The control objects outlive their windows and stay safe to use and destroy.
+    button->SetVisible(false);
+    EXPECT_FALSE(button->Visible());
+}
+
+TEST_F(Win32ToolkitTest, TextListAndCheckBoxesKeepWhatTheyAreGiven)
+{
+    const auto form = MakeForm();
+    const auto text = form->AddTextBox({{80, 8, 233, 18}, 2});
+    text->SetText("C:\\ツール\\表示.exe");
+    EXPECT_EQ(text->Text(), "C:\\ツール\\表示.exe");
+
+    const auto check = form->AddCheckBox({{8, 30, 257, 17}, "メイドさんを常に前面に表示する", true, 1});
+    EXPECT_TRUE(check->Checked());
+    check->SetChecked(false);
+    EXPECT_FALSE(check->Checked());
+
+    const auto list = form->AddListBox({{8, 50, 273, 76}, 6});
+    for (const char* name : {"a.exe", "ノート.exe", "c.exe"}) {
+        list->AddItem(name);
+    }
+    list->SetSelected(0, true);
+    list->SetSelected(1, true);
+    EXPECT_TRUE(list->Selected(0));
+    EXPECT_TRUE(list->Selected(1)) << "several items may be selected";
+    EXPECT_FALSE(list->Selected(2));
+    list->RemoveItem(1);
+    list->RemoveItem(0);
+    ASSERT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(list->Item(0), "c.exe");
+
+    const auto label = form->AddLabel({{8, 8, 10, 12}, "ファイル場所", true});
+    const int shortWidth = label->Rect().width;
+    EXPECT_GT(shortWidth, 10) << "an auto-sized label takes the width of its text";
+    label->SetCaption("リストから削除するファイルを選択してください");
+    EXPECT_GT(label->Rect().width, shortWidth);
+}
+
+TEST_F(Win32ToolkitTest, PictureBoxesReportButtonsAndPointerInTheirOwnPixels)
+{
+    const auto form = MakeForm({"Form1", 227, 205});
+    const auto box = form->AddPictureBox({{144, 64, 66, 128}, {0, 255, 0}, false, false, true});
+    std::vector<std::vector<int>> events;
+    box->OnMouseDown([&](int b, double x, double y) { events.push_back({0, b, int(x), int(y)}); });
+    box->OnMouseMove([&](int b, double x, double y) { events.push_back({1, b, int(x), int(y)}); });
+    HWND native = FindDescendant(Hwnd(*form), L"MascotPictureBox");
+    ASSERT_NE(native, nullptr);
+
+    ::PostMessageW(native, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 7));
+    ::PostMessageW(native, WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(9, 11));
+    ::PostMessageW(native, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(-4), 2));
+    toolkit->ProcessEvents();
+
+    const std::vector<std::vector<int>> expected = {{0, kRightButton, 5, 7}, {1, kLeftButton | kRightButton, 9, 11},
+                                                    {1, 0, -4, 2}};
+    EXPECT_EQ(events, expected);
+}
+
+// A drop of these files as the shell would deliver it.
+HGLOBAL DropOf(const std::vector<std::wstring>& files)
+{
+    std::wstring list;
+    for (const std::wstring& file : files) {
+        list += file;
+        list += L'\0';
+    }
+    list += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(Win32ToolkitTest, DroppedFilesArriveInOrderAsUtf8)
+{
+    const auto form = MakeForm({"Form1", 227, 205});
+    const auto balloon = form->AddPictureBox({{0, 0, 144, 192}, {0, 255, 0}, false, false, true});
+    std::vector<DropData> drops;
+    balloon->OnDrop([&](const DropData& d) { drops.push_back(d); });
+    HWND native = FindDescendant(Hwnd(*form), L"MascotPictureBox");
+    ASSERT_NE(native, nullptr);
+    EXPECT_NE(::GetWindowLongPtrW(native, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0) << "drops are accepted";
+
+    ::PostMessageW(native, WM_DROPFILES,
+                   reinterpret_cast<WPARAM>(DropOf({L"C:\\デスクトップ\\メモ帳.lnk", L"C:\\b.lnk"})), 0);
+    toolkit->ProcessEvents();
+
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_TRUE(drops[0].hasFiles);
+    EXPECT_EQ(drops[0].files, (std::vector<std::string>{"C:\\デスクトップ\\メモ帳.lnk", "C:\\b.lnk"}));
+}
+
+TEST_F(Win32ToolkitTest, PostedTasksRunAfterTheHandlerAndWakeTheWait)
+{
+    std::vector<std::string> order;
+    toolkit->Post([&] {
+        order.push_back("first");
+        toolkit->Post([&] { order.push_back("posted by first"); });
+        order.push_back("first done");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    toolkit->WaitForEvents(5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a pending task ends the wait";
+    toolkit->ProcessEvents();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "first done", "posted by first"}));
+}
+
+}  // namespace
