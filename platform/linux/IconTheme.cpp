@@ -154,8 +154,11 @@ std::optional<Image> FindIconImage(const std::string& icon, const IconSearchFold
                 return image;
             }
         }
-        if (auto image = FirstPicture(pixmaps, name)) {
-            return image;
+        // Loose icons often carry their size in the name, as in "tool_32x32.xpm".
+        for (const char* size : {"", "_32x32", "_48x48", "_64x64", "_24x24", "_16x16"}) {
+            if (auto image = FirstPicture(pixmaps, name + size)) {
+                return image;
+            }
         }
     }
     return std::nullopt;

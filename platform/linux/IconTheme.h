@@ -19,7 +19,8 @@ std::optional<Image> DecodePictureFile(std::span<const std::uint8_t> bytes);
 // (with or without .png / .xpm / .svg) is looked up in the hicolor theme of each
 // theme folder, apps at 32x32 first, then the other sizes (larger ones first,
 // nearest first, then smaller ones, nearest first) scaled, then in the pixmap
-// folders. Nothing when no readable picture is found.
+// folders, as it is or with a size in its file name ("tool_32x32.xpm", then 48,
+// 64, 24 and 16). Nothing when no readable picture is found.
 std::optional<Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders);
 
 }  // namespace platform

@@ -106,10 +106,12 @@ TEST_F(LinuxIcons, LinuxProgramsTakeTheIconOfTheirDesktopEntry)
     const std::string player = Program("player");
     const std::string painter = Program("painter");
     const std::string plain = Program("plain");
+    const std::string terminal = Program("terminal");
     Entry("data/applications/editor.desktop", "editor %F", "editor");
     Entry("data/applications/sub/viewer.desktop", "\"" + viewer + "\" --new %U", "viewer.png");
     Entry("data/applications/player.desktop", "player", "player");
     Entry("data/applications/painter.desktop", "painter", Str("art/painter-icon.png"));
+    Entry("data/applications/terminal.desktop", "terminal", "mini.terminal");
     Entry("data/applications/hidden.desktop", "plain", "editor", "Hidden=true\n");
     WriteFile(dir_.Path() / "data/applications/link.desktop", "[Desktop Entry]\nType=Link\nExec=plain\nIcon=editor\n");
     WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kRed));
@@ -120,6 +122,8 @@ TEST_F(LinuxIcons, LinuxProgramsTakeTheIconOfTheirDesktopEntry)
     WriteFile(dir_.Path() / "data/pixmaps/player.xpm",
               "/* XPM */\nstatic char *p[] = {\"2 1 1 1\", \". c #FFFF00\", \"..\"};\n");
     WriteFile(dir_.Path() / "art/painter-icon.png", SolidPng(32, kBlue));
+    WriteFile(dir_.Path() / "data/pixmaps/mini.terminal_48x48.png", SolidPng(48, kGreen));
+    WriteFile(dir_.Path() / "data/pixmaps/mini.terminal_32x32.png", SolidPng(32, kRed));
 
     auto icons = platform::MakeLinuxIconSource(folders_);
     EXPECT_EQ(CentreOf(icons->FirstIcon(editor)), kRed);  // bare Exec name found on the search path
@@ -128,6 +132,7 @@ TEST_F(LinuxIcons, LinuxProgramsTakeTheIconOfTheirDesktopEntry)
     EXPECT_EQ(CentreOf(icons->FirstIcon(viewer)), kBlue);   // nearest larger size, scaled
     EXPECT_EQ(CentreOf(icons->FirstIcon(player)), kYellow);  // SVG passed over, XPM from the pixmaps
     EXPECT_EQ(CentreOf(icons->FirstIcon(painter)), kBlue);   // an absolute Icon path
+    EXPECT_EQ(CentreOf(icons->FirstIcon(terminal)), kRed);   // a pixmap with its size in the name
     EXPECT_EQ(icons->FirstIcon(plain), nullptr);             // only hidden and non-application entries
     EXPECT_EQ(icons->FirstIcon(Str("bin/unknown")), nullptr);
 }
