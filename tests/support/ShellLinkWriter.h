@@ -128,14 +128,14 @@ inline Bytes FileEntry(const std::string& shortName, const std::string& longName
 
 struct LinkInfoSpec {
     // Local target: narrow base path and suffix; Unicode forms make a 0x24 header.
-    std::optional<Bytes> localBasePath;
-    Bytes commonPathSuffix;
-    std::optional<std::u16string> localBasePathUnicode;
-    std::optional<std::u16string> commonPathSuffixUnicode;
+    std::optional<Bytes> localBasePath{};
+    Bytes commonPathSuffix{};
+    std::optional<std::u16string> localBasePathUnicode{};
+    std::optional<std::u16string> commonPathSuffixUnicode{};
     // Network target.
-    std::optional<Bytes> netName;
-    std::optional<Bytes> deviceName;
-    std::optional<std::u16string> netNameUnicode;
+    std::optional<Bytes> netName{};
+    std::optional<Bytes> deviceName{};
+    std::optional<std::u16string> netNameUnicode{};
 };
 
 inline Bytes LinkInfo(const LinkInfoSpec& spec)
@@ -229,12 +229,16 @@ inline Bytes OtherBlock(std::uint32_t signature, std::size_t dataBytes)
 // --- The whole link ------------------------------------------------------------
 
 struct LinkSpec {
-    std::optional<std::vector<Bytes>> items;  // the target's shell items, without the terminal
-    std::optional<LinkInfoSpec> linkInfo;
+    std::optional<std::vector<Bytes>> items{};  // the target's shell items, without the terminal
+    std::optional<LinkInfoSpec> linkInfo{};
     bool unicodeStrings = true;
     // StringData in order; UTF-8 when unicodeStrings, else narrow bytes.
-    std::optional<std::string> name, relativePath, workingDirectory, arguments, iconLocation;
-    std::vector<Bytes> extraBlocks;
+    std::optional<std::string> name{};
+    std::optional<std::string> relativePath{};
+    std::optional<std::string> workingDirectory{};
+    std::optional<std::string> arguments{};
+    std::optional<std::string> iconLocation{};
+    std::vector<Bytes> extraBlocks{};
 };
 
 struct WrittenLink {
