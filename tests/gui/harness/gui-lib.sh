@@ -11,6 +11,9 @@ set -u
 
 readonly GUI_GREEN=00FF00
 readonly GUI_BELOW=2040C0          # the click recorder's window below her
+# Without geometry the recorder covers the 1024x768 screen but for 8 pixels at
+# the right and the bottom.
+readonly GUI_BELOW_RIGHT=1016 GUI_BELOW_BOTTOM=760
 readonly GUI_BALLOON_FILL=FFCA88   # the balloon's light peach
 readonly GUI_BALLOON_EDGE=8D3E15   # the balloon's dark brown outline
 readonly GUI_MARKER=FF80FF         # the cursor marker

@@ -22,15 +22,16 @@ others=$(gui_count 0 0 217 201 "$GUI_HIDDEN_PICTURE")
 
 # Around and inside the window, everything but that piece is the window below.
 # The rectangle reaches well past the client area (frame and caption), clipped
-# to the screen.
+# to the window below.
 left=$((CLIENT_X - 20)) top=$((CLIENT_Y - 40))
 right=$((CLIENT_X + 247)) bottom=$((CLIENT_Y + 225))
 ((left < 0)) && left=0
 ((top < 0)) && top=0
-((right > 1024)) && right=1024
-((bottom > 768)) && bottom=768
-area=$(((right - left) * (bottom - top)))
-below=$("$GUI_TOOLS/screen_probe" count "$left" "$top" $((right - left)) $((bottom - top)) "$GUI_BELOW")
-[ "$below" -eq $((area - piece)) ] ||
-  gui_fail "$((area - piece - below)) pixels around her corner are not the window below"
+((right > GUI_BELOW_RIGHT)) && right=$GUI_BELOW_RIGHT
+((bottom > GUI_BELOW_BOTTOM)) && bottom=$GUI_BELOW_BOTTOM
+probe_rect=("$left" "$top" $((right - left)) $((bottom - top)))
+not_below=$("$GUI_TOOLS/screen_probe" count-other "${probe_rect[@]}" "$GUI_BELOW")
+corner=$("$GUI_TOOLS/screen_probe" count "${probe_rect[@]}" "$GUI_HIDDEN_PICTURE")
+[ "$not_below" -eq "$corner" ] ||
+  gui_fail "$((not_below - corner)) pixels around her corner are neither her corner nor the window below"
 exit 0
