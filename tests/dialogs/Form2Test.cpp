@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ struct DropCase {
     std::string text2;  // or the start of the message shown there
     bool canAdd;
 };
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
 
 class Form2Drops : public Form2Test, public ::testing::WithParamInterface<DropCase> {};
 
@@ -147,6 +149,7 @@ struct AppendCase {
     std::optional<std::string> typedText2;
     std::string listAfter;
 };
+void PrintTo(const AppendCase& c, std::ostream* out) { *out << c.name; }
 
 class Form2Appends : public Form2Test, public ::testing::WithParamInterface<AppendCase> {};
 
@@ -230,6 +233,7 @@ struct RefusedCase {
     std::string text1;
     const char* messageStart;
 };
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class Form2Refusals : public Form2Test, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -271,6 +275,7 @@ struct FailureCase {
     bool (*spoil)(const fs::path& dataFolder);
     const char* messageStart;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 bool RemoveDataFolder(const fs::path& data)
 {

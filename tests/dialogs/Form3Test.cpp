@@ -2,6 +2,7 @@
 // from start-up through FormInstance, and its list of entry names.
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ struct ApplyCase {
     bool uncheck;
     bool appliedOn;
 };
+void PrintTo(const ApplyCase& c, std::ostream* out) { *out << c.name; }
 
 class Form3Applies : public Form3Test, public ::testing::WithParamInterface<ApplyCase> {};
 
@@ -207,6 +209,7 @@ struct RemovalCase {
     std::vector<int> selected;
     std::vector<std::string> left;
 };
+void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
 
 class Form3Removals : public Form3Test, public ::testing::WithParamInterface<RemovalCase> {};
 
@@ -247,6 +250,7 @@ struct UnreadableCase {
     const char* name;
     void (*spoil)(const fs::path& list);
 };
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
 class Form3Unreadable : public Form3Test, public ::testing::WithParamInterface<UnreadableCase> {};
 
