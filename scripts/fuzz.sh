@@ -47,8 +47,9 @@ while read -r name binary kind fixtures globs; do
     done
   done
   echo "== $name: ${seconds}s"
-  if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$crashes/" "${extra_args[@]}" "$corpus" "$seeds"; then
+  # From the crash folder, so that the logs of -jobs runs land beside the crashes.
+  if ! (cd "$crashes" && "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$crashes/" "${extra_args[@]}" "$corpus" "$seeds"); then
     failed+=("$name")
   fi
 done < "$build/fuzzers.txt"

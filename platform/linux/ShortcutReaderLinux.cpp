@@ -144,8 +144,10 @@ std::optional<std::vector<std::uint8_t>> ReadStart(const fs::path& path, std::si
     if (!file) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(limit);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::vector<std::uint8_t> bytes(error || size > limit ? limit : static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
         return std::nullopt;
     }
