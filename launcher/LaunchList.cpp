@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "FileName.h"
 #include "MascotView.h"
@@ -21,13 +22,23 @@ std::filesystem::path PathFromUtf8(const std::string& utf8)
 bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
                   std::size_t maxLines)
 {
-    std::ifstream file(PathFromUtf8(path), std::ios::binary);
-    if (!file) {
+    const std::filesystem::path file = PathFromUtf8(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return false;
+    std::string bytes;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            return false;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;  // a read error the stream reports by throwing
     }
     lines.clear();
     std::size_t start = 0;

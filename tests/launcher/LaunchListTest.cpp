@@ -186,3 +186,15 @@ TEST_F(LauncherTest, RowsPastTheTableAreBlank)
 
 }  // namespace
 }  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+TEST_F(LauncherTest, AFolderInPlaceOfTheListIsAnUnreadableList)
+{
+    std::filesystem::create_directories(DataFile("Data00.ini"));
+    EXPECT_THROW(module->LoadLaunchList("00"), launcher::StartupError);
+}
+
+}  // namespace
+}  // namespace launchertest
