@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "toolkit/Image.h"
 
@@ -21,9 +22,9 @@ public:
 // uncompressed, bottom-up or top-down. Throws PictureError saying what is wrong.
 Image DecodeBmp(std::span<const std::uint8_t> bytes);
 
-// Reads picture files, decoding a file again only when it changed on disk (its
-// size, modification time or file identity), so that a replaced file is seen at
-// the next load and an unchanged one costs a stat.
+// Reads picture files, decoding a file again only when its bytes changed, so
+// that a replaced or rewritten file is seen at the next load, whatever its time
+// stamp says, and an unchanged one costs a read and a compare.
 class PictureFiles {
 public:
     // The picture in the file (UTF-8 path). The same pointer comes back while the
@@ -33,14 +34,8 @@ public:
     [[nodiscard]] std::uint64_t Decodes() const { return decodes_; }
 
 private:
-    struct Stamp {
-        std::uint64_t size = 0;
-        std::int64_t modified = 0;
-        std::uint64_t fileId = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
     struct Entry {
-        Stamp stamp;
+        std::vector<std::uint8_t> bytes;
         std::shared_ptr<const Image> image;
     };
     std::map<std::string, Entry> files_;

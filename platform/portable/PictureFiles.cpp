@@ -2,8 +2,6 @@
 // unchanged file is not decoded again.
 #include "PictureFiles.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,21 +23,6 @@ std::filesystem::path FromUtf8(const std::string& path)
     throw PictureError("画像ファイルを読めません: " + path + " (" + why + ")");
 }
 
-// The device and inode of the file, folded into one number; 0 where the system
-// has no such identity (stat then reports 0 for the inode) or the narrow path
-// cannot be handed to stat. A file renamed over the old one changes this even
-// when its size and time match.
-std::uint64_t FileIdentity(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return 0;
-    }
-    const auto inode = static_cast<std::uint64_t>(info.st_ino);
-    const auto device = static_cast<std::uint64_t>(info.st_dev);
-    return inode ^ (device * 0x9E3779B97F4A7C15ull);
-}
-
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file, const std::string& path)
 {
     std::ifstream in(file, std::ios::binary);
@@ -59,28 +42,23 @@ std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
 {
     const std::filesystem::path file = FromUtf8(path);
     std::error_code error;
-    Stamp stamp;
-    stamp.size = std::filesystem::file_size(file, error);
-    if (error) {
+    if (std::filesystem::is_directory(file, error)) {
         files_.erase(path);
-        FailToRead(path, error.message());
+        FailToRead(path, "フォルダーです");
     }
-    const auto modified = std::filesystem::last_write_time(file, error);
-    if (error) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadAll(file, path);
+    } catch (const PictureError&) {
         files_.erase(path);
-        FailToRead(path, error.message());
+        throw;
     }
-    stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
-    stamp.fileId = FileIdentity(path);
-
-    if (const auto known = files_.find(path); known != files_.end() && known->second.stamp == stamp) {
+    // Time stamps are too coarse on some systems to tell a quick rewrite, so the
+    // bytes themselves decide; the picture files are a few kilobytes.
+    if (const auto known = files_.find(path); known != files_.end() && known->second.bytes == bytes) {
         return known->second.image;
     }
-
-    // The stamp is taken before the bytes: a change made while reading shows as
-    // a new stamp at the next load instead of being hidden behind this one.
     files_.erase(path);
-    const std::vector<std::uint8_t> bytes = ReadAll(file, path);
     std::shared_ptr<const Image> image;
     try {
         image = std::make_shared<const Image>(DecodeBmp(bytes));
@@ -88,7 +66,7 @@ std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
         throw PictureError(path + ": " + bad.what());
     }
     ++decodes_;
-    files_[path] = Entry{stamp, image};
+    files_[path] = Entry{std::move(bytes), image};
     return image;
 }
 

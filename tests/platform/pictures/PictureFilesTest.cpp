@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -89,9 +87,8 @@ TEST_F(PictureFilesTest, TwoAlternatingFilesAreDecodedOnceEach)
     EXPECT_EQ(BlueOfBottomLeft(*firstTwo), 2);
 }
 
-// Rewritten in place with the same length: only the modification time tells.
-// The time is set one nanosecond on, as a rewrite within one clock tick of the
-// file system would leave it.
+// Rewritten in place with the same length and the old modification time, as a
+// rewrite within one clock tick of a coarse file system leaves it.
 TEST_F(PictureFilesTest, FileRewrittenInPlaceWithTheSameSizeIsSeen)
 {
     const fs::path file = In("T_1.bmp");
@@ -100,10 +97,7 @@ TEST_F(PictureFilesTest, FileRewrittenInPlaceWithTheSameSizeIsSeen)
     const fs::file_time_type written = fs::last_write_time(file);
 
     Write(file, Picture(2));
-    fs::last_write_time(file, written + std::chrono::nanoseconds(1));
-    if (fs::last_write_time(file) == written) {
-        GTEST_SKIP() << "this file system keeps no time finer than the rewrite";
-    }
+    fs::last_write_time(file, written);
     const auto after = files_.Load(Utf8(file));
     EXPECT_NE(after, before);
     EXPECT_EQ(BlueOfBottomLeft(*after), 2);
@@ -124,8 +118,7 @@ TEST_F(PictureFilesTest, FileRenamedOverTheOldOneIsSeen)
     EXPECT_EQ(BlueOfBottomLeft(*after), 2);
 }
 
-// Same size and same time as the file it replaces: only the file's identity
-// differs, where the system gives files one.
+// Same size and same time as the file it replaces.
 TEST_F(PictureFilesTest, FileRenamedOverWithTheSameSizeAndTimeIsSeen)
 {
     const fs::path file = In("T_2.bmp");
@@ -133,10 +126,6 @@ TEST_F(PictureFilesTest, FileRenamedOverWithTheSameSizeAndTimeIsSeen)
     Write(file, Picture(1));
     Write(fresh, Picture(2));
     fs::last_write_time(fresh, fs::last_write_time(file));
-    struct stat info {};
-    if (::stat(fresh.string().c_str(), &info) != 0 || info.st_ino == 0) {
-        GTEST_SKIP() << "this system gives files no identity";
-    }
     const auto before = files_.Load(Utf8(file));
     fs::rename(fresh, file);
     const auto after = files_.Load(Utf8(file));
