@@ -177,6 +177,17 @@ TEST_F(ProgramStarter, ReportsWhyNothingWasStarted)
     EXPECT_FALSE(fs::exists(record_));
 }
 
+TEST_F(ProgramStarter, SearchPathPrefersAnExecutableOverAnEarlierPlainFile)
+{
+    const fs::path early = dir_.Path() / "early";
+    WriteProgram(early / "recorder", "#!/bin/sh\nexit 0\n", false);
+    WriteProgram(early / "only-plain", kRecorder, false);
+    ScopedEnv path("PATH", early.string() + "::" + bin_.string() + ":/usr/bin:/bin");
+    ASSERT_TRUE(starter_->Start("recorder later").started);
+    EXPECT_EQ(WaitForRecord(), (std::vector<std::string>{fs::canonical(home_).string(), "later"}));
+    EXPECT_EQ(starter_->Start("only-plain").reason, "実行する権限がありません");
+}
+
 TEST_F(ProgramStarter, FallsBackToTheAccountsHomeFolderWithoutHome)
 {
     ::unsetenv("HOME");
