@@ -29,7 +29,12 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file, const std::
     if (!in) {
         FailToRead(path, std::strerror(errno));
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in large blocks: this runs on every pass of the main loop.
+    std::vector<std::uint8_t> bytes;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), block, block + in.gcount());
+    }
     if (in.bad()) {
         FailToRead(path, "読み込みの途中で失敗しました");
     }
