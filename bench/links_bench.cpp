@@ -15,29 +15,29 @@ using namespace linktest;
 
 Bytes TypicalLink()
 {
-    LinkSpec spec;
-    spec.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", "Program Files"),
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", "Program Files"),
                                     FileEntry("APP~1", "アプリ"), FileEntry("APP~1.EXE", "アプリ.exe", false)};
-    spec.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Program Files\\App\\app.exe")};
-    spec.workingDirectory = "C:\\Program Files\\App";
-    spec.iconLocation = "C:\\Program Files\\App\\app.exe";
-    spec.extraBlocks = {EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\アプリ\\app.exe"),
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Program Files\\App\\app.exe")};
+    parts.workingDirectory = "C:\\Program Files\\App";
+    parts.iconLocation = "C:\\Program Files\\App\\app.exe";
+    parts.extraBlocks = {EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\アプリ\\app.exe"),
                         OtherBlock(0xA0000003, 88)};
-    return WriteLink(spec).bytes;
+    return WriteLink(parts).bytes;
 }
 
 Bytes LongLink()
 {
-    LinkSpec spec;
+    LinkParts parts;
     std::vector<Bytes> items{ComputerRoot(), Drive("C:\\")};
     for (int i = 0; i < 100; ++i) {
         items.push_back(FileEntry("FOLDER~" + std::to_string(i), "フォルダー " + std::to_string(i)));
     }
-    spec.items = items;
+    parts.items = items;
     for (int i = 0; i < 100; ++i) {
-        spec.extraBlocks.push_back(OtherBlock(0xA0000009, 200));
+        parts.extraBlocks.push_back(OtherBlock(0xA0000009, 200));
     }
-    return WriteLink(spec).bytes;
+    return WriteLink(parts).bytes;
 }
 
 void ReadLink(benchmark::State& state, const Bytes& bytes)

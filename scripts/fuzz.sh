@@ -33,10 +33,10 @@ while read -r name binary kind fixtures globs; do
   rm -rf "$seeds"
   mkdir -p "$corpus" "$seeds" "$crashes"
   [ "$kind" = none ] || "$seed_writer" "$kind" "$seeds"
-  # Seeds from the shared fixtures, read where they lie (never copied into the project).
-  for spec in $globs; do
-    encoding=${spec%%:*}
-    pattern=${spec#*:}
+  # Seeds from the shared fixtures, taken from where they lie at every run.
+  for entry in $globs; do
+    encoding=${entry%%:*}
+    pattern=${entry#*:}
     for file in "$fixtures"/$pattern; do
       [ -f "$file" ] || continue
       if [ "$encoding" = base64 ]; then

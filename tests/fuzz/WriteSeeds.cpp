@@ -21,32 +21,32 @@ Seeds ShellLinkSeeds()
 {
     using namespace linktest;
     Seeds seeds;
-    LinkSpec local;
+    LinkParts local;
     local.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", "Program Files"),
                                      FileEntry("APP~1.EXE", "アプリ.exe", false)};
-    local.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Program Files\\App.exe")};
+    local.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Program Files\\App.exe")};
     local.workingDirectory = "C:\\Program Files";
     local.arguments = "--start";
     local.extraBlocks = {EnvironmentBlock("%ProgramFiles%\\App.exe", "%ProgramFiles%\\アプリ.exe"),
                          OtherBlock(0xA0000003, 88)};
     seeds.push_back(WriteLink(local).bytes);
 
-    LinkSpec unicodeInfo;
-    unicodeInfo.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\"),
+    LinkParts unicodeInfo;
+    unicodeInfo.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\"),
                                         .commonPathSuffix = Bytes("x"),
                                         .localBasePathUnicode = Wide("C:\\ユーザー\\"),
                                         .commonPathSuffixUnicode = Wide("メモ.txt")};
     seeds.push_back(WriteLink(unicodeInfo).bytes);
 
-    LinkSpec network;
+    LinkParts network;
     network.items = std::vector<Bytes>{NetworkPlace("\\\\server\\share"), FileEntry("DOCS", "Docs")};
-    network.linkInfo = LinkInfoSpec{.commonPathSuffix = Bytes("Docs"),
+    network.linkInfo = LinkInfoParts{.commonPathSuffix = Bytes("Docs"),
                                     .netName = Bytes("\\\\server\\share"),
                                     .deviceName = Bytes("Z:"),
                                     .netNameUnicode = Wide("\\\\server\\share")};
     seeds.push_back(WriteLink(network).bytes);
 
-    LinkSpec ansi;
+    LinkParts ansi;
     ansi.unicodeStrings = false;
     ansi.items = std::vector<Bytes>{UsersRoot(), FileEntry("DESKTOP", "", true, 3)};
     ansi.name = Bytes("\x83\x81\x83\x82", 4);

@@ -126,7 +126,7 @@ inline Bytes FileEntry(const std::string& shortName, const std::string& longName
 
 // --- LinkInfo ----------------------------------------------------------------
 
-struct LinkInfoSpec {
+struct LinkInfoParts {
     // Local target: narrow base path and suffix; Unicode forms make a 0x24 header.
     std::optional<Bytes> localBasePath{};
     Bytes commonPathSuffix{};
@@ -138,14 +138,14 @@ struct LinkInfoSpec {
     std::optional<std::u16string> netNameUnicode{};
 };
 
-inline Bytes LinkInfo(const LinkInfoSpec& spec)
+inline Bytes LinkInfo(const LinkInfoParts& parts)
 {
-    const bool unicode = spec.localBasePathUnicode || spec.commonPathSuffixUnicode;
+    const bool unicode = parts.localBasePathUnicode || parts.commonPathSuffixUnicode;
     const std::uint32_t headerSize = unicode ? 0x24 : 0x1C;
     Bytes body(headerSize, '\0');
     std::uint32_t flags = 0;
     auto here = [&] { return static_cast<std::uint32_t>(body.size()); };
-    if (spec.localBasePath) {
+    if (parts.localBasePath) {
         flags |= 1;
         Set32(body, 12, here());
         Put32(body, 0x11);  // VolumeID: size, drive type, serial, label offset, empty label
@@ -154,43 +154,43 @@ inline Bytes LinkInfo(const LinkInfoSpec& spec)
         Put32(body, 0x10);
         body += '\0';
         Set32(body, 16, here());
-        body += *spec.localBasePath;
+        body += *parts.localBasePath;
         body += '\0';
     }
-    if (spec.netName) {
+    if (parts.netName) {
         flags |= 2;
         Set32(body, 20, here());
-        const std::uint32_t fixed = spec.netNameUnicode ? 0x1C : 0x14;
+        const std::uint32_t fixed = parts.netNameUnicode ? 0x1C : 0x14;
         Bytes net(fixed, '\0');
-        Set32(net, 4, spec.deviceName ? 3 : 2);
+        Set32(net, 4, parts.deviceName ? 3 : 2);
         Set32(net, 16, 0x00020000);
         Set32(net, 8, static_cast<std::uint32_t>(net.size()));
-        net += *spec.netName;
+        net += *parts.netName;
         net += '\0';
-        if (spec.deviceName) {
+        if (parts.deviceName) {
             Set32(net, 12, static_cast<std::uint32_t>(net.size()));
-            net += *spec.deviceName;
+            net += *parts.deviceName;
             net += '\0';
         }
-        if (spec.netNameUnicode) {
+        if (parts.netNameUnicode) {
             Set32(net, 0x14, static_cast<std::uint32_t>(net.size()));
-            PutWide(net, *spec.netNameUnicode);
+            PutWide(net, *parts.netNameUnicode);
             Put16(net, 0);
         }
         Set32(net, 0, static_cast<std::uint32_t>(net.size()));
         body += net;
     }
     Set32(body, 24, here());
-    body += spec.commonPathSuffix;
+    body += parts.commonPathSuffix;
     body += '\0';
     if (unicode) {
-        if (spec.localBasePathUnicode) {
+        if (parts.localBasePathUnicode) {
             Set32(body, 28, here());
-            PutWide(body, *spec.localBasePathUnicode);
+            PutWide(body, *parts.localBasePathUnicode);
             Put16(body, 0);
         }
         Set32(body, 32, here());
-        PutWide(body, spec.commonPathSuffixUnicode.value_or(u""));
+        PutWide(body, parts.commonPathSuffixUnicode.value_or(u""));
         Put16(body, 0);
     }
     Set32(body, 0, here());
@@ -228,9 +228,9 @@ inline Bytes OtherBlock(std::uint32_t signature, std::size_t dataBytes)
 
 // --- The whole link ------------------------------------------------------------
 
-struct LinkSpec {
+struct LinkParts {
     std::optional<std::vector<Bytes>> items{};  // the target's shell items, without the terminal
-    std::optional<LinkInfoSpec> linkInfo{};
+    std::optional<LinkInfoParts> linkInfo{};
     bool unicodeStrings = true;
     // StringData in order; UTF-8 when unicodeStrings, else narrow bytes.
     std::optional<std::string> name{};
@@ -246,39 +246,39 @@ struct WrittenLink {
     std::vector<std::size_t> boundaries;  // where each structure (and each item and string) starts
 };
 
-inline WrittenLink WriteLink(const LinkSpec& spec)
+inline WrittenLink WriteLink(const LinkParts& parts)
 {
     WrittenLink link;
     Bytes& out = link.bytes;
-    std::uint32_t flags = spec.unicodeStrings ? kIsUnicode : 0;
+    std::uint32_t flags = parts.unicodeStrings ? kIsUnicode : 0;
     out.assign(0x4C, '\0');
     Set32(out, 0, 0x4C);
     const Bytes classId("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
     out.replace(4, 16, classId);
     Set32(out, 60, 1);  // SW_SHOWNORMAL
-    if (spec.items) {
+    if (parts.items) {
         flags |= kHasTargetIdList;
         link.boundaries.push_back(out.size());
         Bytes list;
-        for (const Bytes& item : *spec.items) {
+        for (const Bytes& item : *parts.items) {
             list += item;
         }
         Put16(out, static_cast<std::uint32_t>(list.size() + 2));
-        for (const Bytes& item : *spec.items) {
+        for (const Bytes& item : *parts.items) {
             link.boundaries.push_back(out.size());
             out += item;
         }
         link.boundaries.push_back(out.size());
         Put16(out, 0);
     }
-    if (spec.linkInfo) {
+    if (parts.linkInfo) {
         flags |= kHasLinkInfo;
         link.boundaries.push_back(out.size());
-        out += LinkInfo(*spec.linkInfo);
+        out += LinkInfo(*parts.linkInfo);
     }
     const std::pair<std::uint32_t, const std::optional<std::string>*> strings[] = {
-        {0x04, &spec.name},     {0x08, &spec.relativePath}, {0x10, &spec.workingDirectory},
-        {0x20, &spec.arguments}, {0x40, &spec.iconLocation},
+        {0x04, &parts.name},     {0x08, &parts.relativePath}, {0x10, &parts.workingDirectory},
+        {0x20, &parts.arguments}, {0x40, &parts.iconLocation},
     };
     for (const auto& [flag, text] : strings) {
         if (!*text) {
@@ -286,7 +286,7 @@ inline WrittenLink WriteLink(const LinkSpec& spec)
         }
         flags |= flag;
         link.boundaries.push_back(out.size());
-        if (spec.unicodeStrings) {
+        if (parts.unicodeStrings) {
             const std::u16string wide = Wide(**text);
             Put16(out, static_cast<std::uint32_t>(wide.size()));
             PutWide(out, wide);
@@ -295,7 +295,7 @@ inline WrittenLink WriteLink(const LinkSpec& spec)
             out += **text;
         }
     }
-    for (const Bytes& block : spec.extraBlocks) {
+    for (const Bytes& block : parts.extraBlocks) {
         link.boundaries.push_back(out.size());
         out += block;
     }

@@ -34,12 +34,12 @@ std::vector<Bytes> NotepadItems()
     return {ComputerRoot(), Drive("C:\\"), FileEntry("Windows", "Windows"), FileEntry("notepad.exe", "notepad.exe", false)};
 }
 
-LinkSpec NotepadLink()
+LinkParts NotepadLink()
 {
-    LinkSpec spec;
-    spec.items = NotepadItems();
-    spec.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Windows\\notepad.exe")};
-    return spec;
+    LinkParts parts;
+    parts.items = NotepadItems();
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Windows\\notepad.exe")};
+    return parts;
 }
 
 TEST(ShellLink, PlainTargetFromLinkInfoAndItems)
@@ -56,35 +56,35 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
     const Bytes sjisBase("C:\\\x83\x81\x83\x82\\", 7);  // "C:\メモ\" in Shift_JIS
     struct Case {
         const char* what;
-        LinkSpec spec;
+        LinkParts parts;
         const char* target;
     };
-    const LinkSpec unicodeInfo{
+    const LinkParts unicodeInfo{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("D:\\"), FileEntry("OTHER", "other")},
-        .linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\"),
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\"),
                                  .commonPathSuffix = Bytes("?"),
                                  .localBasePathUnicode = Wide("C:\\ユーザー\\"),
                                  .commonPathSuffixUnicode = Wide("メモ 帳.txt")},
     };
-    const LinkSpec itemsOverNarrowInfo{
+    const LinkParts itemsOverNarrowInfo{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("8B2A~1", "メモ"),
                                     FileEntry("MEMO~1.EXE", "メモ 帳.exe", false)},
-        .linkInfo = LinkInfoSpec{.localBasePath = sjisBase, .commonPathSuffix = Bytes("x.exe")},
+        .linkInfo = LinkInfoParts{.localBasePath = sjisBase, .commonPathSuffix = Bytes("x.exe")},
     };
-    const LinkSpec asciiInfoOverShortItems{
+    const LinkParts asciiInfoOverShortItems{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", ""), FileEntry("APP.EXE", "", false)},
-        .linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Program Files\\App.exe")},
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Program Files\\App.exe")},
     };
-    const LinkSpec narrowInfoOverShortItems{
+    const LinkParts narrowInfoOverShortItems{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("CAFE~1", "")},
-        .linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Caf\xE9")},
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9")},
     };
-    const LinkSpec shortItemsOverEnvironment{
+    const LinkParts shortItemsOverEnvironment{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", "")},
         .extraBlocks = {EnvironmentBlock("%ProgramFiles%", "%ProgramFiles%")},
     };
-    const LinkSpec environmentWithoutVariables{
-        .linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Caf\xE9")},
+    const LinkParts environmentWithoutVariables{
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9")},
         .extraBlocks = {EnvironmentBlock("C:\\Caf?\\env", "C:\\Café\\env")},
     };
     const Case cases[] = {
@@ -97,7 +97,7 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
          "C:\\Café\\env"},
     };
     for (const Case& c : cases) {
-        const ShortcutResult result = Read(WriteLink(c.spec).bytes);
+        const ShortcutResult result = Read(WriteLink(c.parts).bytes);
         EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
         EXPECT_EQ(result.target, c.target) << c.what;
     }
@@ -106,20 +106,20 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
 TEST(ShellLink, ExtensionBlockVersionsPlaceTheLongNameDifferently)
 {
     for (std::uint16_t version : {3, 7, 8, 9}) {
-        LinkSpec spec;
-        spec.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("LONGFO~1", "Long folder name", true, version)};
-        EXPECT_EQ(Read(WriteLink(spec).bytes).target, "C:\\Long folder name") << "version " << version;
+        LinkParts parts;
+        parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("LONGFO~1", "Long folder name", true, version)};
+        EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Long folder name") << "version " << version;
     }
 }
 
 TEST(ShellLink, ArgumentsAndWorkingDirectoryAreReadButNotPartOfTheTarget)
 {
-    LinkSpec spec = NotepadLink();
-    spec.name = "メモ帳";
-    spec.workingDirectory = "C:\\Users\\太郎\\Documents";
-    spec.arguments = "/p \"C:\\a b.txt\"";
-    spec.iconLocation = "%SystemRoot%\\system32\\shell32.dll";
-    const Bytes bytes = WriteLink(spec).bytes;
+    LinkParts parts = NotepadLink();
+    parts.name = "メモ帳";
+    parts.workingDirectory = "C:\\Users\\太郎\\Documents";
+    parts.arguments = "/p \"C:\\a b.txt\"";
+    parts.iconLocation = "%SystemRoot%\\system32\\shell32.dll";
+    const Bytes bytes = WriteLink(parts).bytes;
     EXPECT_EQ(Read(bytes).target, "C:\\Windows\\notepad.exe");
     const platform::ShellLink link = Parse(bytes);
     ASSERT_TRUE(link.arguments && link.workingDirectory && link.name && link.iconLocation);
@@ -131,11 +131,11 @@ TEST(ShellLink, ArgumentsAndWorkingDirectoryAreReadButNotPartOfTheTarget)
 
 TEST(ShellLink, NarrowStringsGoThroughTheGivenDecoder)
 {
-    LinkSpec spec;
-    spec.unicodeStrings = false;
-    spec.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\Caf\xE9\\\x80.exe")};
-    spec.arguments = Bytes("-n \xE9");
-    const Bytes bytes = WriteLink(spec).bytes;
+    LinkParts parts;
+    parts.unicodeStrings = false;
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9\\\x80.exe")};
+    parts.arguments = Bytes("-n \xE9");
+    const Bytes bytes = WriteLink(parts).bytes;
 
     EXPECT_EQ(Read(bytes).target, "C:\\Café\\€.exe");  // Windows-1252 unless told otherwise
     const platform::ShellLink link = Parse(bytes);
@@ -167,36 +167,36 @@ TEST(ShellLink, Windows1252CoversEveryByte)
 
 TEST(ShellLink, FolderTarget)
 {
-    LinkSpec spec;
-    spec.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("Users", "Users"), FileEntry("Public", "Public")};
-    EXPECT_EQ(Read(WriteLink(spec).bytes).target, "C:\\Users\\Public");
-    spec.items = std::vector<Bytes>{ComputerRoot(), Drive("E:\\")};
-    EXPECT_EQ(Read(WriteLink(spec).bytes).target, "E:\\");
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("Users", "Users"), FileEntry("Public", "Public")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Users\\Public");
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("E:\\")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "E:\\");
 }
 
 TEST(ShellLink, NetworkShareTargets)
 {
     struct Case {
         const char* what;
-        LinkSpec spec;
+        LinkParts parts;
         const char* target;
     };
     const Case cases[] = {
         {"share name and suffix",
-         {.linkInfo = LinkInfoSpec{.commonPathSuffix = Bytes("Docs\\a.txt"), .netName = Bytes("\\\\server\\share"),
+         {.linkInfo = LinkInfoParts{.commonPathSuffix = Bytes("Docs\\a.txt"), .netName = Bytes("\\\\server\\share"),
                                    .deviceName = Bytes("Z:")}},
          "\\\\server\\share\\Docs\\a.txt"},
         {"Unicode share name",
-         {.linkInfo = LinkInfoSpec{.commonPathSuffix = Bytes("Docs"), .netName = Bytes("\\\\server\\?"),
+         {.linkInfo = LinkInfoParts{.commonPathSuffix = Bytes("Docs"), .netName = Bytes("\\\\server\\?"),
                                    .netNameUnicode = Wide("\\\\server\\共有")}},
          "\\\\server\\共有\\Docs"},
-        {"the share itself", {.linkInfo = LinkInfoSpec{.netName = Bytes("\\\\server\\share")}}, "\\\\server\\share"},
+        {"the share itself", {.linkInfo = LinkInfoParts{.netName = Bytes("\\\\server\\share")}}, "\\\\server\\share"},
         {"network items",
          {.items = std::vector<Bytes>{NetworkPlace("\\\\server\\share"), FileEntry("DOCS", "Docs"), FileEntry("A.TXT", "a.txt", false)}},
          "\\\\server\\share\\Docs\\a.txt"},
     };
     for (const Case& c : cases) {
-        const ShortcutResult result = Read(WriteLink(c.spec).bytes);
+        const ShortcutResult result = Read(WriteLink(c.parts).bytes);
         EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
         EXPECT_EQ(result.target, c.target) << c.what;
     }
@@ -204,12 +204,12 @@ TEST(ShellLink, NetworkShareTargets)
 
 TEST(ShellLink, EnvironmentBlockAloneIsKeptUnexpanded)
 {
-    LinkSpec spec;
-    spec.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\アプリ\\app.exe")};
-    EXPECT_EQ(Read(WriteLink(spec).bytes).target, "%ProgramFiles%\\アプリ\\app.exe");
+    LinkParts parts;
+    parts.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\アプリ\\app.exe")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "%ProgramFiles%\\アプリ\\app.exe");
 
-    spec.extraBlocks = {EnvironmentBlock("%windir%\\notepad.exe", "")};
-    EXPECT_EQ(Read(WriteLink(spec).bytes).target, "%windir%\\notepad.exe");
+    parts.extraBlocks = {EnvironmentBlock("%windir%\\notepad.exe", "")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "%windir%\\notepad.exe");
 }
 
 TEST(ShellLink, ItemsThatSpellNoPathFallBack)
@@ -227,19 +227,19 @@ TEST(ShellLink, ItemsThatSpellNoPathFallBack)
         {"a drive item without its name", {ComputerRoot(), Item(Bytes("\x2E\x80", 2) + Bytes(16, '\x11'))}},
     };
     for (const Case& c : cases) {
-        LinkSpec spec;
-        spec.items = c.items;
-        EXPECT_EQ(Read(WriteLink(spec).bytes).kind, Kind::Damaged) << c.what;
-        spec.linkInfo = LinkInfoSpec{.localBasePath = Bytes("C:\\fallback")};
-        EXPECT_EQ(Read(WriteLink(spec).bytes).target, "C:\\fallback") << c.what;
+        LinkParts parts;
+        parts.items = c.items;
+        EXPECT_EQ(Read(WriteLink(parts).bytes).kind, Kind::Damaged) << c.what;
+        parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\fallback")};
+        EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\fallback") << c.what;
     }
 }
 
 TEST(ShellLink, NoPathAtAllIsDamagedWithAMessage)
 {
-    LinkSpec spec;
-    spec.items = std::vector<Bytes>{ComputerRoot()};
-    const ShortcutResult result = Read(WriteLink(spec).bytes);
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot()};
+    const ShortcutResult result = Read(WriteLink(parts).bytes);
     EXPECT_EQ(result.kind, Kind::Damaged);
     EXPECT_FALSE(result.error.empty());
 }
@@ -303,12 +303,12 @@ TEST(ShellLink, DamagedStructuresAreReported)
 // extra data a cut is damage unless it falls between two blocks.
 TEST(ShellLink, TruncatedCopies)
 {
-    LinkSpec spec = NotepadLink();
-    spec.items->push_back(FileEntry("LONG~1.TXT", "長い名前.txt", false));
-    spec.arguments = "--flag";
-    spec.iconLocation = "C:\\icon.ico";
-    spec.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("x", "y")};
-    const WrittenLink link = WriteLink(spec);
+    LinkParts parts = NotepadLink();
+    parts.items->push_back(FileEntry("LONG~1.TXT", "長い名前.txt", false));
+    parts.arguments = "--flag";
+    parts.iconLocation = "C:\\icon.ico";
+    parts.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("x", "y")};
+    const WrittenLink link = WriteLink(parts);
     const std::size_t extraAt = link.boundaries[link.boundaries.size() - 3];
 
     std::vector<std::size_t> cuts(link.boundaries.begin(), link.boundaries.end());

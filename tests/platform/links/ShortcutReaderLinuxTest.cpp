@@ -29,11 +29,11 @@ protected:
     std::unique_ptr<platform::ShortcutReader> reader_ = platform::MakeLinuxShortcutReader();
 };
 
-linktest::LinkSpec NarrowLink(const linktest::Bytes& basePath)
+linktest::LinkParts NarrowLink(const linktest::Bytes& basePath)
 {
-    linktest::LinkSpec spec;
-    spec.linkInfo = linktest::LinkInfoSpec{.localBasePath = basePath};
-    return spec;
+    linktest::LinkParts parts;
+    parts.linkInfo = linktest::LinkInfoParts{.localBasePath = basePath};
+    return parts;
 }
 
 TEST_F(LinuxShortcuts, ShellLinksAreKnownByTheirHeaderWhateverTheName)
