@@ -59,6 +59,12 @@ TEST(DataFolder, StandsBesideTheProgramWithBothPicturesAndAList)
 
 class CopyIfMissing : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        if (!BUILD_TOOLS_RUN_HERE) {
+            GTEST_SKIP() << "the build's cmake cannot run where a cross-built test runs";
+        }
+    }
     CopyIfMissing()
     {
         std::random_device seed;
