@@ -84,12 +84,13 @@ bool HasShellLinkSignature(std::span<const std::uint8_t> bytes);
 ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252);
 
 // The target path of a parsed link, from the best source it has, in this order:
-// the Unicode LinkInfo paths; the shell items when all gave their long Unicode
-// names; the narrow LinkInfo paths when they are plain ASCII; the Unicode
-// environment target when it has no %VARIABLE%; the narrow LinkInfo paths; the
-// shell items with short names; the environment targets as they stand, with
-// their %VARIABLES% left unexpanded. Arguments and working directory are never
-// part of it. Nothing when the link has no path at all (a control panel item).
+// the LinkInfo path when it is Unicode or plain ASCII (so exact whatever the
+// code page); the shell items when all gave their long Unicode names; the
+// Unicode environment target when it has no %VARIABLE%; the LinkInfo path with
+// decoded narrow text; the shell items with short names; the environment
+// targets as they stand, their %VARIABLES% left unexpanded. Arguments and
+// working directory are never part of it. Nothing when the link has no path at
+// all (a control panel item).
 std::optional<std::string> ShellLinkTargetPath(const ShellLink& link);
 
 // Parses the bytes and picks the target: Target, NotShortcut for bytes that are

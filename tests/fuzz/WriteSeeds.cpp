@@ -1,6 +1,6 @@
 // Writes the starting inputs of one fuzz target into a folder: small valid files
 // of the kind the target reads, made by the same writers as the tests use.
-//   write_fuzz_seeds shell_link|desktop_entry|icon|bmp|list_file FOLDER
+//   write_fuzz_seeds shell_link|desktop_entry|shortcut_file|icon|bmp|list_file FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +66,18 @@ Seeds DesktopEntrySeeds()
     };
 }
 
+// Either kind of shortcut file the Linux reader takes, narrow link text in Shift_JIS.
+Seeds ShortcutFileSeeds()
+{
+    Seeds seeds = DesktopEntrySeeds();
+    linktest::LinkParts narrow;
+    narrow.unicodeStrings = false;
+    narrow.linkInfo = linktest::LinkInfoParts{.localBasePath = linktest::Bytes("C:\\\x83\x81\x83\x82\\\x92\xA0.exe")};
+    narrow.arguments = linktest::Bytes("\x83\x81");
+    seeds.push_back(linktest::WriteLink(narrow).bytes);
+    return seeds;
+}
+
 Seeds IconSeeds()
 {
     const auto half = [](int x, int) { return x < 16 ? 0xFFFF0000u : 0x800000FFu; };
@@ -103,11 +115,11 @@ Seeds ListFileSeeds()
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<Seeds()>> kinds = {
-        {"shell_link", ShellLinkSeeds}, {"desktop_entry", DesktopEntrySeeds}, {"icon", IconSeeds},
-        {"bmp", BmpSeeds},              {"list_file", ListFileSeeds},
+        {"shell_link", ShellLinkSeeds}, {"desktop_entry", DesktopEntrySeeds}, {"shortcut_file", ShortcutFileSeeds},
+        {"icon", IconSeeds},            {"bmp", BmpSeeds},                    {"list_file", ListFileSeeds},
     };
     if (argc != 3 || !kinds.contains(argv[1])) {
-        std::fprintf(stderr, "usage: %s shell_link|desktop_entry|icon|bmp|list_file FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s shell_link|desktop_entry|shortcut_file|icon|bmp|list_file FOLDER\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[2];
