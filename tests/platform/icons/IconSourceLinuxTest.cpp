@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -175,6 +177,49 @@ TEST_F(LinuxIcons, ResultsAreKeptUntilTheApplicationFoldersChange)
     // A replaced icon file is not noticed while the entries stay the same.
     WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kBlue));
     EXPECT_EQ(icons->FirstIcon(editor), first);
+}
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(IconSearchFolders, ComeFromTheXdgVariables)
+{
+    using Folders = std::vector<std::string>;
+    ScopedEnv home("HOME", "/h");
+    ScopedEnv path("PATH", "/p1:/p2");
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", "/dh");
+        ScopedEnv dataDirs("XDG_DATA_DIRS", "/d1::/d2");
+        const auto folders = platform::IconSearchFolders::FromEnvironment();
+        EXPECT_EQ(folders.applications, (Folders{"/dh/applications", "/d1/applications", "/d2/applications"}));
+        EXPECT_EQ(folders.iconThemes, (Folders{"/h/.icons", "/dh/icons", "/d1/icons", "/d2/icons"}));
+        EXPECT_EQ(folders.pixmaps, (Folders{"/d1/pixmaps", "/d2/pixmaps"}));
+        EXPECT_EQ(folders.searchPath, "/p1:/p2");
+    }
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+        ScopedEnv dataDirs("XDG_DATA_DIRS", "");
+        const auto folders = platform::IconSearchFolders::FromEnvironment();
+        EXPECT_EQ(folders.applications,
+                  (Folders{"/h/.local/share/applications", "/usr/local/share/applications", "/usr/share/applications"}));
+        EXPECT_EQ(folders.pixmaps, (Folders{"/usr/local/share/pixmaps", "/usr/share/pixmaps"}));
+    }
 }
 
 TEST(PictureFiles, DecodesByContentAndPassesOverOthers)
