@@ -14,6 +14,8 @@ seconds=${1:-20}
 shift $(( $# > 0 ? 1 : 0 ))
 wanted=("$@")
 build=${MASCOT_FUZZ_BUILD:-$root/build/fuzz}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 read -r -a extra_args <<< "${MASCOT_FUZZ_ARGS:-}"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
