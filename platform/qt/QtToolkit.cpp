@@ -39,7 +39,12 @@ bool HasRealDisplay()
 }  // namespace
 
 struct QtToolkit::Impl {
-    Impl(int& argc, char** argv) : app(StartApplication(argc, argv)) { wake.setSingleShot(true); }
+    Impl(int& argc, char** argv) : app(StartApplication(argc, argv))
+    {
+        wake.setSingleShot(true);
+        // A coarse timer may fire a little early, which would cost the caller a second wait.
+        wake.setTimerType(Qt::PreciseTimer);
+    }
 
     void UpdateShapes()
     {

@@ -59,6 +59,17 @@ INSTANTIATE_TEST_SUITE_P(Designs, FormFlags,
                                     (info.param.minButton ? "Min" : "") + (info.param.maxButton ? "Max" : "");
                          });
 
+TEST_F(QtToolkitTest, TheWindowIconComesFromTheDesignImage)
+{
+    const Image icon = qt_test::Filled(32, 32, {200, 30, 40});
+    FormDesign design{"Form1", 227, 205};
+    design.icon = &icon;
+    auto form = toolkit->CreateForm(design);
+    const QIcon shown = AsQt(*form).NativeWindow()->windowIcon();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(32, 32).toImage().pixel(16, 16), qRgb(200, 30, 40));
+}
+
 TEST_F(QtToolkitTest, MoveSetsTheClientAreaPositionAndShowRaisesWithoutReloading)
 {
     auto form = toolkit->CreateForm({"設定", 320, 111});

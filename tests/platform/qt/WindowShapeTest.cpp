@@ -180,6 +180,14 @@ TEST_F(MascotShape, DrawingAndClsOnTheBalloonRebuildTheShape)
     EXPECT_EQ(Rebuilds(), before + 1) << "a pass without changes";
 }
 
+TEST_F(QtToolkitTest, WithoutATransparentColourOnlyTheRectangleIsCut)
+{
+    auto form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, kTransparentGreen});
+    form->KeepOnlyClientRect({3, 4, 100, 50});
+    form->Show();
+    EXPECT_EQ(dynamic_cast<qt::QtForm&>(*form).NativeWindow()->mask(), QRegion(3, 4, 100, 50)) << "green shows here";
+}
+
 TEST_F(MascotShape, AHiddenFormGetsItsShapeWhenShown)
 {
     EXPECT_EQ(Rebuilds(), 0u);
