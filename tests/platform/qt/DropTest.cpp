@@ -29,7 +29,7 @@ TEST_F(DropDataFromMime, LocalFilesInOrderAndNothingElse)
          {QUrl::fromLocalFile("/home/user/デスクトップ/xterm.desktop"), QUrl::fromLocalFile("/usr/bin/xclock")},
          {},
          {true, {"/home/user/デスクトップ/xterm.desktop", "/usr/bin/xclock"}}},
-        {"a file with a space", {QUrl::fromLocalFile("/tmp/a b.lnk")}, {}, {true, {"/tmp/a b.lnk"}}},
+        {"a file with a space", {QUrl::fromLocalFile("/home/user/a b.lnk")}, {}, {true, {"/home/user/a b.lnk"}}},
         {"text only", {}, "just text", {false, {}}},
         {"a web address only", {QUrl("https://example.org/x")}, {}, {false, {}}},
         {"a web address and a file", {QUrl("https://example.org/x"), QUrl::fromLocalFile("/usr/bin/xeyes")}, {}, {true, {"/usr/bin/xeyes"}}},
