@@ -1,7 +1,6 @@
 // The mascot program: makes the toolkit and the system services, wires the
 // three windows to the launcher and runs its main loop.
 #include <exception>
-#include <iostream>
 
 #include "Form1.h"
 #include "Form2.h"
@@ -15,8 +14,7 @@ int main(int argc, char** argv)
 {
     std::unique_ptr<platform::Toolkit> toolkit = platform::CreateToolkit(argc, argv);
     if (!toolkit) {
-        std::cerr << "mascot: 画面を開けませんでした\n";
-        return 1;
+        return 1;  // no display to show her on; the toolkit has said why
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.stacking,

@@ -29,7 +29,8 @@ struct SystemServices {
 // The toolkit must outlive them.
 SystemServices CreateSystemServices(Toolkit& toolkit);
 
-// The toolkit of this system, started with the program's arguments.
+// The toolkit of this system, started with the program's arguments; null, after
+// saying why on stderr, when there is no display to show windows on.
 std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <deque>
 #include <iostream>
 #include <vector>
@@ -161,6 +162,15 @@ std::uint64_t QtToolkit::MaskRebuilds() const { return impl_->run.maskRebuilds; 
 
 namespace platform {
 
-std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv) { return std::make_unique<qt::QtToolkit>(argc, argv); }
+std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv)
+{
+    qt::PreferXcbUnderWayland();
+    std::string why;
+    if (!qt::XServerReachable(why)) {
+        std::fprintf(stderr, "mascot: %s\n", why.c_str());
+        return nullptr;
+    }
+    return std::make_unique<qt::QtToolkit>(argc, argv);
+}
 
 }  // namespace platform
