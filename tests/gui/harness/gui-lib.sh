@@ -188,3 +188,68 @@ gui_wait_hidden_state() {
   gui_wait_until "${1:-3000}" gui_count_at_least 500 188 150 29 51 "$GUI_HIDDEN_PICTURE" ||
     gui_fail "the first pass did not put her in the corner"
 }
+
+# gui_window_position WINDOW: prints "X Y", the screen position of the
+# window's client area.
+gui_window_position() {
+  xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd' '
+}
+
+# gui_window_at WINDOW X Y: succeeds when the client area is there.
+gui_window_at() { [ "$(gui_window_position "$1")" = "$2 $3" ]; }
+
+# gui_click_client X Y [BUTTON]: a click at those client coordinates of her
+# window (CLIENT_X, CLIENT_Y).
+gui_click_client() {
+  xdotool mousemove --sync $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click "${3:-1}"
+}
+
+# The program's pop-up menu on screen, if one is shown: a viewable
+# override-redirect window of the mascot's window class. Prints
+# "ID X Y W H" (screen).
+gui_find_menu() {
+  local id info
+  for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("mascot" "mascot").*/\1/p'); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    grep -q 'Map State: IsViewable' <<<"$info" || continue
+    echo "$id $(sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' <<<"$info" | paste -sd' ')"
+    return 0
+  done
+  return 1
+}
+gui_no_menu() { ! gui_find_menu >/dev/null; }
+
+# gui_open_menu X Y (screen): a right click there, and the menu it opens. Sets
+# MENU_WINDOW, MENU_X, MENU_Y, MENU_W and MENU_H.
+gui_open_menu() {
+  local found
+  xdotool mousemove --sync "$1" "$2" click 3
+  gui_wait_until 2000 gui_find_menu >/dev/null || return 1
+  found=$(gui_find_menu) || return 1
+  read -r MENU_WINDOW MENU_X MENU_Y MENU_W MENU_H <<<"$found"
+}
+
+# gui_choose_menu_item N: a click on item N (0 for 設定, 1 for 終了) of the
+# menu that gui_open_menu opened; each item takes half of its height.
+gui_choose_menu_item() {
+  xdotool mousemove --sync $((MENU_X + MENU_W / 2)) $((MENU_Y + MENU_H * (2 * $1 + 1) / 4)) click 1
+}
+
+# gui_open_settings X Y (screen): the menu opened there and 設定 chosen;
+# sets DIALOG_WINDOW, DIALOG_X and DIALOG_Y (its client area) once it shows.
+gui_open_settings() {
+  gui_open_menu "$1" "$2" || gui_fail "a right click at ($1,$2) did not open the menu"
+  gui_choose_menu_item 0
+  DIALOG_WINDOW=$(gui_wait_window "$MASCOT_PID" '設定' 3000) || gui_fail "設定 in the menu did not show the settings dialog"
+  read -r DIALOG_X DIALOG_Y <<<"$(gui_window_position "$DIALOG_WINDOW")"
+}
+
+# gui_click_dialog X Y: a left click at those client coordinates of the dialog
+# that DIALOG_X and DIALOG_Y locate.
+gui_click_dialog() {
+  xdotool mousemove --sync $((DIALOG_X + $1)) $((DIALOG_Y + $2)) click 1
+}
+
+# gui_window_gone PID NAME: succeeds when the process shows no such window.
+gui_window_gone() { ! gui_find_window "$1" "$2" >/dev/null; }
