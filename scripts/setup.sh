@@ -18,6 +18,8 @@ packages=(
   x11-apps xterm
   # GUI tests: a private X server, a window manager, input and screenshots
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+  # measurements (bench/idle, scripts/soak.sh): X resources of a client
+  xrestop
   # Windows build and its tests
   g++-mingw-w64-x86-64-posix wine64 wine
 )
