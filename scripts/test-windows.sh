@@ -32,6 +32,7 @@ fi
 # ---- Inside the X session: DISPLAY, XAUTHORITY and GUI_SESSION_DIR are set. ----
 passed=0
 failed=0
+skipped=0
 pass() { passed=$((passed + 1)); echo "PASS: $*"; }
 fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
 [ "${MASCOT_BUILD_FAILED:-0}" = 1 ] && fail "the cross build had errors (see build/windows.build.log)"
@@ -49,15 +50,18 @@ for exe in "$bin_dir"/*_tests.exe; do
   (cd "$bin_dir" && timeout 180 wine "./$name.exe" </dev/null 2>&1 | tr -d '\r' >"$log")
   ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
   ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+  skip=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -1)
   if [ -z "$ran" ]; then
     fail "$name did not finish"
     tail -5 "$log"
     continue
   fi
   ok=${ok:-0}
+  skip=${skip:-0}
   passed=$((passed + ok))
-  failed=$((failed + ran - ok))
-  echo "$name: $ok of $ran passed"
+  skipped=$((skipped + skip))
+  failed=$((failed + ran - ok - skip))
+  echo "$name: $ok of $ran passed, $skip skipped"
   grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log"
 done
 
@@ -133,5 +137,5 @@ e2e() {
 e2e
 
 wineserver -k 2>/dev/null
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ]
