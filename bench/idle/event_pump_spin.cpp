@@ -1,13 +1,18 @@
-// The busy way to wait: a small Qt window whose loop calls processEvents over
-// and over until 100 ms have passed, then starts the next 100 ms, until it is
-// killed. Run beside the mascot to compare what an idle pass costs in a loop
-// that sleeps in the event dispatcher with one that spins the pump.
+// Two ways for a small Qt window to wait 100 ms at a time, until it is killed,
+// to compare with what an idle pass of the mascot costs:
 //
-//   event_pump_spin        (needs DISPLAY; prints "ready" once its window shows)
+//   event_pump_spin          the busy way: processEvents over and over until
+//                            100 ms have passed, then the next 100 ms
+//   event_pump_spin --sleep  the floor of a 100 ms loop: sleep in the event
+//                            dispatcher until a 100 ms timer fires, nothing else
+//
+// Needs DISPLAY; prints "ready" once its window shows.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +24,11 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     std::puts("ready");
     std::fflush(stdout);
+    if (argc > 1 && std::strcmp(argv[1], "--sleep") == 0) {
+        QTimer tick;
+        tick.start(100);
+        return QApplication::exec();
+    }
     for (;;) {
         QElapsedTimer pause;
         pause.start();

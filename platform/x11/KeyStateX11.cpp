@@ -1,12 +1,14 @@
-// System-wide keys under X11: the keyboard's state now (XQueryKeymap) plus every
-// press seen since the previous query (XInput2 raw key presses on the root
-// window, read from a connection of our own without ever blocking).
+// System-wide keys under X11: which keys are down now and every press seen since
+// the previous query, both from XInput2 raw key presses and releases on the
+// root window, read from a connection of our own without ever blocking. A query
+// makes no round trip to the X server, so an idle pass does not wait on it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -51,13 +53,11 @@ public:
     std::int16_t GetAsyncKeyState(VirtualKey key) override
     {
         DrainEvents();
-        char keymap[32] = {};
-        XQueryKeymap(display_.get(), keymap);
         Watched* watched = Find(key);
         if (!watched) return 0;
         std::int16_t state = 0;
         for (KeyCode code : watched->codes) {
-            if (keymap[code / 8] & (1 << (code % 8))) state |= kDownNow;
+            if (down_.test(code)) state |= kDownNow;
         }
         if (watched->pressedSince) state |= kPressedSince;
         watched->pressedSince = false;
@@ -115,14 +115,23 @@ private:
             XGenericEventCookie& cookie = event.xcookie;
             if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_) continue;
             if (!XGetEventData(display, &cookie)) continue;
-            if (cookie.evtype == XI_RawKeyPress) MarkPressed(static_cast<const XIRawEvent*>(cookie.data)->detail);
+            const int code = static_cast<const XIRawEvent*>(cookie.data)->detail;
+            if (cookie.evtype == XI_RawKeyPress) {
+                MarkPressed(code);
+                if (code >= 0 && code < kKeyCodes) down_.set(static_cast<std::size_t>(code));
+            } else if (cookie.evtype == XI_RawKeyRelease) {
+                if (code >= 0 && code < kKeyCodes) down_.reset(static_cast<std::size_t>(code));
+            }
             XFreeEventData(display, &cookie);
         }
     }
 
+    static constexpr int kKeyCodes = 256;
+
     DisplayPtr display_;
     int xinputOpcode_;
     std::vector<Watched> watched_;
+    std::bitset<kKeyCodes> down_;  // key codes pressed and not yet released
 };
 
 // Where the X server cannot tell the keys of other windows: the keys typed into
@@ -136,9 +145,9 @@ private:
     Toolkit& toolkit_;
 };
 
-// Asks for raw key presses of every master keyboard, whatever window has the
-// focus. Returns the XInput extension's opcode, or -1 with the reason.
-int SelectRawKeyPresses(Display* display, std::string& why)
+// Asks for raw key presses and releases of every master keyboard, whatever
+// window has the focus. Returns the XInput extension's opcode, or -1 with the reason.
+int SelectRawKeyEvents(Display* display, std::string& why)
 {
     int opcode = 0;
     int firstEvent = 0;
@@ -155,6 +164,7 @@ int SelectRawKeyPresses(Display* display, std::string& why)
     }
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XFlush(display);
@@ -167,7 +177,7 @@ std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit)
 {
     std::string why;
     DisplayPtr display = x11::OpenOwnDisplay(why);
-    int opcode = display ? SelectRawKeyPresses(display.get(), why) : -1;
+    int opcode = display ? SelectRawKeyEvents(display.get(), why) : -1;
     if (opcode < 0) {
         std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", why.c_str());
         return std::make_unique<OwnWindowKeys>(toolkit);
