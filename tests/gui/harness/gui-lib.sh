@@ -253,3 +253,48 @@ gui_click_dialog() {
 
 # gui_window_gone PID NAME: succeeds when the process shows no such window.
 gui_window_gone() { ! gui_find_window "$1" "$2" >/dev/null; }
+
+# gui_drop_source_away: places the drag source of gui_drop, a small window, in
+# the screen corner farthest from her window (CLIENT_X, CLIENT_Y).
+gui_drop_source_away() {
+  GUI_DROP_SOURCE_X=20 GUI_DROP_SOURCE_Y=20
+  ((CLIENT_X < 400)) && GUI_DROP_SOURCE_X=944
+  ((CLIENT_Y < 300)) && GUI_DROP_SOURCE_Y=688
+}
+
+# gui_drop X Y KIND VALUES... (X Y client coordinates of her window): a real
+# drag and drop of that data (KIND files, urls or text, as drag_source takes
+# them) from the drag source window, released there. Fails unless the drag
+# source sees the drop taken. The target reads the data from the source after
+# the release, so each source runs on until the next drop.
+gui_drop_pid=
+gui_drop() {
+  local x=$((CLIENT_X + $1)) y=$((CLIENT_Y + $2)) out="$GUI_SESSION_DIR/drag.$RANDOM" i
+  shift 2
+  [ -x "$GUI_TOOLS/drag_source" ] || gui_fail "drag_source is not built"
+  if [ -n "$gui_drop_pid" ]; then
+    kill "$gui_drop_pid" 2>/dev/null
+    wait "$gui_drop_pid" 2>/dev/null
+  fi
+  : >"$out"
+  "$GUI_TOOLS/drag_source" "$out" "$GUI_DROP_SOURCE_X" "$GUI_DROP_SOURCE_Y" 60 60 "$@" </dev/null >/dev/null 2>"$out.stderr" &
+  gui_drop_pid=$!
+  gui_started_pids+=("$gui_drop_pid")
+  gui_wait_until 5000 grep -q '^ready$' "$out" || gui_fail "the drag source did not show"
+  local from_x=$((GUI_DROP_SOURCE_X + 30)) from_y=$((GUI_DROP_SOURCE_Y + 30))
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $((from_x + (x - from_x) * i / 10)) $((from_y + (y - from_y) * i / 10))
+    sleep 0.05
+  done
+  # A few moves over the target, so that it answers the drag positions.
+  xdotool mousemove --sync $((x + 1)) "$y"
+  sleep 0.1
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.2
+  xdotool mouseup 1
+  gui_wait_until 3000 grep -q '^dropped' "$out" || gui_fail "the drag did not end"
+  local result
+  result=$(sed -n 's/^dropped //p' "$out")
+  [ "$result" = copy ] || gui_fail "she did not take the drop of $* ($result)"
+}

@@ -13,7 +13,9 @@
 //   drag_source OUTPUT_FILE X Y W H text TEXT
 //
 // The window is placed exactly there, past the window manager, in a dark
-// orange the mascot's pictures do not use. Runs until it is killed.
+// orange the mascot's pictures do not use. Runs until it is killed; the drop
+// target reads the data from this program after the drag has ended here, so
+// it must run on until the target has handled the drop.
 #include <QApplication>
 #include <QDrag>
 #include <QFile>

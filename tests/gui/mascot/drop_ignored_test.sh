@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Real drag and drop from another program that she takes but that adds
+# nothing: text and URLs that are not files dropped on the balloon, and files
+# dropped on the character or the icon box. No dialog opens and the list stays
+# as it was.
+source "$GUI_LIB"
+gui_require convert xdotool xwininfo
+
+gui_make_data "$GUI_SESSION_DIR/Data"
+gui_start_mascot "$GUI_SESSION_DIR/Data"
+win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appear"
+gui_client_origin "$win"
+gui_wait_hidden_state
+gui_drop_source_away
+xdotool key F12
+gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon"
+list="$MASCOT_DIR/Data/Data00.ini"
+files="$GUI_SESSION_DIR/files"
+mkdir -p "$files/bin"
+printf '#!/bin/sh\n' >"$files/bin/first"
+chmod +x "$files/bin/first"
+ln -s "$files/bin/first" "$files/first link"
+
+# The drop is handled by the time the dialog of a file drop would be up: it
+# opens while the drop is handled, well within five passes.
+checksum=$(md5sum <"$list")
+while IFS='|' read -r what x y kind value; do
+  gui_drop "$x" "$y" "$kind" "$value"
+  sleep 0.5
+  gui_window_gone "$MASCOT_PID" 'ファイルの追加' || gui_fail "$what opened the add-entry dialog"
+  [ "$(md5sum <"$list")" = "$checksum" ] || gui_fail "$what changed the list"
+  echo "$what: taken, nothing happened"
+done <<CASES
+text on the balloon|70|100|text|$files/bin/first
+a web address on the balloon|70|100|urls|https://example.com/tool.desktop
+a file on the character|200|100|files|$files/first link
+a file on the icon box|175|155|files|$files/first link
+CASES
+exit 0
