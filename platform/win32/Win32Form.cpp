@@ -189,10 +189,21 @@ void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
     if (window_ == nullptr) {
         return;
     }
-    // The frame's real sizes, whatever the theme: the client area's offset in the window.
-    const POINT offset = ClientOffset();
-    UniqueRegion region(::CreateRectRgn(offset.x + visible.left, offset.y + visible.top,
-                                        offset.x + visible.left + visible.width, offset.y + visible.top + visible.height));
+    // Drop the frame and caption altogether: the client area becomes the whole
+    // window, where it stood, ending where the visible part ends, so nothing
+    // outside the region is left to show in any colour (with a region alone,
+    // some systems draw what it cuts away black).
+    POINT origin{0, 0};
+    ::ClientToScreen(window_, &origin);
+    LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
+    style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                                    WS_BORDER | WS_DLGFRAME);
+    style |= WS_POPUP;
+    ::SetWindowLongPtrW(window_, GWL_STYLE, style);
+    ::SetWindowPos(window_, nullptr, origin.x, origin.y, visible.left + visible.width, visible.top + visible.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    UniqueRegion region(
+        ::CreateRectRgn(visible.left, visible.top, visible.left + visible.width, visible.top + visible.height));
     if (region && ::SetWindowRgn(window_, region.Get(), TRUE) != 0) {
         region.Release();  // the window owns the region now
     }
