@@ -198,3 +198,20 @@ TEST_F(LauncherTest, AFolderInPlaceOfTheListIsAnUnreadableList)
 
 }  // namespace
 }  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+TEST_F(LauncherTest, AMegabyteLineIsOneEntryWithACutName)
+{
+    const std::string longName(1 << 20, 'x');
+    WriteList("a.exe\r\nC:\\dir\\" + longName + "\r\nc.exe\r\n");
+    StartUp();
+    EXPECT_EQ(module->LineCount, 3);
+    EXPECT_EQ(module->ListLines[1].size(), longName.size() + 7);
+    EXPECT_EQ(Rows()[1], std::string(261, 'x'));
+    EXPECT_EQ(Rows()[2], "c.exe");
+}
+
+}  // namespace
+}  // namespace launchertest

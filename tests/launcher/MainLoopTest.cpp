@@ -187,3 +187,31 @@ TEST_F(LauncherTest, PauseKeepsWaitingWhenEventsWakeItEarly)
 
 }  // namespace
 }  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+TEST_F(LauncherTest, APictureOfAnotherSizeIsShownAtItsOwnSize)
+{
+    WriteEntries(1);
+    testsupport::WriteFile(DataFile("T_2.bmp"), testsupport::SolidBmp(40, 90, 1, 2, 3));
+    StartUp();
+    module->Pass();
+    EXPECT_EQ(mascot->character->Rect(), (platform::PixelRect{188, 150, 40, 90}));
+}
+
+TEST_F(LauncherTest, ADamagedPictureStopsThePassNamingTheFile)
+{
+    WriteEntries(1);
+    testsupport::WriteFile(DataFile("T_2.bmp"), testsupport::SolidBmp(66, 128, 1, 2, 3).substr(0, 100));
+    StartUp();
+    try {
+        module->Pass();
+        FAIL() << "no error for a truncated picture";
+    } catch (const launcher::StartupError& error) {
+        EXPECT_NE(std::string(error.what()).find("T_2.bmp"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace launchertest
