@@ -36,8 +36,8 @@ drag() {
   shift 5
   local x y start_x start_y carry_x=0 carry_y=0 step dx dy px py move_x move_y
   read -r x y <<<"$(gui_window_position "$win")"
-  # The window manager keeps her on the screen: steps go towards the middle of
-  # the screen, so in an axis where she stands in the far half they are turned.
+  # The pointer cannot leave the screen: steps go towards the middle of the
+  # screen, so in an axis where she stands in the far half they are turned.
   local sign_x=1 sign_y=1
   ((x > 1024 / 2 - 113)) && sign_x=-1
   ((y > 768 / 2 - 102)) && sign_y=-1
@@ -75,7 +75,8 @@ drag() {
 
 # The steps mix moves that shift her by many pixels, moves too small to shift
 # her alone, whose remainder the next move completes, and (once she is away
-# from the screen's edge) moves back past the grab point. Steps are screen
+# from the screen's edge, where openbox may have put her) moves back past the
+# grab point. Steps are screen
 # pixels from the press point. Hidden: her 29x51 corner piece of the character
 # at (188,150), pressed near its bottom.
 drag "hidden, the character" 188 150 193 190 30,45 31,46 40,50 20,40 45,20 60,70 61,71 90,100
