@@ -9,7 +9,10 @@
 #   2. her CPU with the balloon shown (one F12 before the reading),
 #   3. the CPU of event_pump_spin, a small Qt window of ours whose loop calls
 #      processEvents until 100 ms have passed, again and again: the busy way to
-#      wait that her main loop avoids by sleeping in the event dispatcher.
+#      wait that her main loop avoids by sleeping in the event dispatcher;
+#   4. the CPU of event_pump_spin --sleep, the same window waking on a 100 ms
+#      timer and doing nothing else: the floor of any loop that wakes ten
+#      times a second on this machine.
 # CPU is the scheduler's time of all threads (/proc/PID/task/*/schedstat), as %
 # of one core; beside it the X server's CPU in the same time and her main
 # thread's voluntary context switches (wake-ups) a second. The last line is the
@@ -66,6 +69,15 @@ sleep 2
 cpu_reading "$spinner"
 spin_ns=$CPU_NS
 report "event_pump_spin"
+
+kill "$spinner"
+"$MEASURE_TOOLS/event_pump_spin" --sleep >"$GUI_SESSION_DIR/sleep" 2>&1 </dev/null &
+sleeper=$!
+gui_started_pids+=("$sleeper")
+gui_wait_until 5000 grep -q '^ready' "$GUI_SESSION_DIR/sleep" || gui_fail "event_pump_spin --sleep did not start"
+sleep 2
+cpu_reading "$sleeper"
+report "event_pump_spin --sleep"
 
 awk -v spin="$spin_ns" -v her="$hidden_ns" \
   'BEGIN { if (her > 0) printf "spinning pump / her hidden idle: %.0f x\n", spin / her; else print "her idle CPU was 0 ns" }'

@@ -168,12 +168,13 @@ measure_probe_start() {
   command -v perf >/dev/null 2>&1 || { echo "no perf: calls are not counted" >&2; return 1; }
   measure_probe_group=mascot_measure_$$
   for spec in "${measure_probed_functions[@]}"; do
-    perf probe -q -x "$binary" --no-demangle -a "$measure_probe_group:${spec%%=*}=${spec#*=}" 2>/dev/null || {
+    # Event names are unique on the whole system, whatever their group.
+    perf probe -q -x "$binary" --no-demangle -a "$measure_probe_group:${spec%%=*}_$$=${spec#*=}" 2>/dev/null || {
       echo "perf probe cannot place a probe on ${spec#*=}: calls are not counted" >&2
       measure_probe_stop
       return 1
     }
-    events+=(-e "$measure_probe_group:${spec%%=*}")
+    events+=(-e "$measure_probe_group:${spec%%=*}_$$")
   done
   perf stat -x, -I 1000 "${events[@]}" -p "$pid" -o "$file" 2>/dev/null &
   measure_probe_perf=$!
@@ -184,7 +185,7 @@ measure_probe_start() {
 # shape_rebuilds=N".
 measure_probe_counts() {
   awk -F, -v group="$measure_probe_group:" '
-    !/^#/ && NF > 3 { name = $4; sub(group, "", name); n[name] += $2 }
+    !/^#/ && NF > 3 { name = $4; sub(group, "", name); sub(/_[0-9]+$/, "", name); n[name] += $2 }
     END { printf "passes=%d decodes=%d shape_rebuilds=%d\n", n["passes"], n["decodes"], n["shape_rebuilds"] }' "$1"
 }
 
