@@ -92,11 +92,11 @@ TEST_F(AlwaysOnTop, SetBeforeTheFirstMapIsTakenUpByTheWindowManager)
     EXPECT_EQ(StateOf(mascot), std::vector<std::string>{"_NET_WM_STATE_ABOVE"});
 
     MapAndWaitManaged(mascot);
-    EXPECT_TRUE(HasAbove(mascot));
+    EXPECT_TRUE(WaitUntil([&] { return HasAbove(mascot); }));
     platform::Form& later = NewForm(30, 30);
     MapAndWaitManaged(later);
     EXPECT_TRUE(WaitUntil([&] { return x11test::Stacking(display_.get()).size() == 2; }));
-    EXPECT_TRUE(Topmost(mascot)) << "a window mapped later stays below";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(mascot); })) << "a window mapped later stays below";
 }
 
 TEST_F(AlwaysOnTop, OnAnUnmappedWindowOnlyAboveChanges)
