@@ -2,6 +2,9 @@
 // so an unchanged file must cost a stat, not a decode.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -74,18 +77,22 @@ void BM_DecodeCharacterBmp(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeCharacterBmp);
 
-// One pass of the loop with the picture unchanged on disk.
+// One pass of the loop with the picture unchanged on disk: arg 0 just after it
+// was written (it is read and compared), arg 1 once it has settled (a stat).
 void BM_LoadUnchangedPicture(benchmark::State& state)
 {
     const PictureOnDisk picture;
     platform::PictureFiles files;
+    if (state.range(0) == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
     (void)files.Load(picture.Path());
     for (auto _ : state) {
         benchmark::DoNotOptimize(files.Load(picture.Path()));
     }
     state.counters["decodes"] = static_cast<double>(files.Decodes());
 }
-BENCHMARK(BM_LoadUnchangedPicture);
+BENCHMARK(BM_LoadUnchangedPicture)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -23,8 +23,10 @@ public:
 Image DecodeBmp(std::span<const std::uint8_t> bytes);
 
 // Reads picture files, decoding a file again only when its bytes changed, so
-// that a replaced or rewritten file is seen at the next load, whatever its time
-// stamp says, and an unchanged one costs a read and a compare.
+// that a replaced or rewritten file is seen at the next load. A file whose
+// stamp (size, times, identity) is unchanged and settled costs only a stat;
+// one that changed lately, or on a system without file identities, is read
+// and compared, since time stamps there are too coarse to tell a quick rewrite.
 class PictureFiles {
 public:
     // The picture in the file (UTF-8 path). The same pointer comes back while the
@@ -33,8 +35,19 @@ public:
     // How many times a file was decoded, for tests and benchmarks.
     [[nodiscard]] std::uint64_t Decodes() const { return decodes_; }
 
+    // What the file system says of a file, to tell whether it changed.
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;  // file clock ticks
+        std::int64_t changed = 0;   // status change, seconds
+        std::uint64_t inode = 0;    // 0 where the system gives files no identity
+        std::uint64_t device = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
 private:
     struct Entry {
+        Stamp stamp;
         std::vector<std::uint8_t> bytes;
         std::shared_ptr<const Image> image;
     };

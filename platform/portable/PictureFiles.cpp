@@ -2,7 +2,11 @@
 // unchanged file is not decoded again.
 #include "PictureFiles.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +45,17 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file, const std::
     return bytes;
 }
 
+// Whether a stamp can be trusted to change with the file: the system gives
+// files an identity, and the file has not changed within the last two seconds,
+// within which a time stamp may not yet tell one write from the next.
+bool Settled(const PictureFiles::Stamp& stamp)
+{
+    using FileClock = std::filesystem::file_time_type::clock;
+    const auto modified = std::filesystem::file_time_type(std::filesystem::file_time_type::duration(stamp.modified));
+    return stamp.inode != 0 && std::time(nullptr) - stamp.changed >= 2 &&
+           FileClock::now() - modified >= std::chrono::seconds(2);
+}
+
 }  // namespace
 
 std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
@@ -51,6 +66,26 @@ std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
         files_.erase(path);
         FailToRead(path, "フォルダーです");
     }
+    Stamp stamp;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (!error) {
+        stamp.modified = static_cast<std::int64_t>(std::filesystem::last_write_time(file, error).time_since_epoch().count());
+    }
+    if (error) {
+        files_.erase(path);
+        FailToRead(path, error.message());
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        stamp.changed = static_cast<std::int64_t>(status.st_ctime);
+        stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+        stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    }
+
+    const auto known = files_.find(path);
+    if (known != files_.end() && known->second.stamp == stamp && Settled(stamp)) {
+        return known->second.image;
+    }
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadAll(file, path);
@@ -58,20 +93,19 @@ std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
         files_.erase(path);
         throw;
     }
-    // Time stamps are too coarse on some systems to tell a quick rewrite, so the
-    // bytes themselves decide; the picture files are a few kilobytes.
-    if (const auto known = files_.find(path); known != files_.end() && known->second.bytes == bytes) {
+    if (known != files_.end() && known->second.bytes == bytes) {
+        known->second.stamp = stamp;
         return known->second.image;
     }
-    files_.erase(path);
     std::shared_ptr<const Image> image;
     try {
         image = std::make_shared<const Image>(DecodeBmp(bytes));
     } catch (const PictureError& bad) {
+        files_.erase(path);
         throw PictureError(path + ": " + bad.what());
     }
     ++decodes_;
-    files_[path] = Entry{std::move(bytes), image};
+    files_[path] = Entry{stamp, std::move(bytes), image};
     return image;
 }
 
