@@ -13,29 +13,26 @@
 
 namespace {
 
-// The two files each input is written to, one pair per fuzzing process, removed at exit.
-const std::string& Folder()
+// The two files each input is written to (one pair per fuzzing process), removed after each input.
+const std::string& BasePath()
 {
-    static const std::string folder = [] {
+    static const std::string base = [] {
         const char* tmp = std::getenv("TMPDIR");
         return std::string(tmp != nullptr ? tmp : "/tmp") + "/mascot-fuzz-shortcut-" + std::to_string(getpid());
     }();
-    return folder;
+    return base;
 }
+
 const std::string& LinkPath()
 {
-    static const std::string path = Folder() + ".lnk";
+    static const std::string path = BasePath() + ".lnk";
     return path;
 }
+
 const std::string& EntryPath()
 {
-    static const std::string path = Folder() + ".desktop";
+    static const std::string path = BasePath() + ".desktop";
     return path;
-}
-void RemoveFiles()
-{
-    static_cast<void>(std::remove(LinkPath().c_str()));
-    static_cast<void>(std::remove(EntryPath().c_str()));
 }
 
 void Check(platform::ShortcutReader& reader, const std::string& path, const std::uint8_t* data, std::size_t size)
@@ -45,6 +42,7 @@ void Check(platform::ShortcutReader& reader, const std::string& path, const std:
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const platform::ShortcutResult result = reader.Resolve(path);
+    static_cast<void>(std::remove(path.c_str()));
     using Kind = platform::ShortcutResult::Kind;
     if ((result.kind == Kind::Target) == result.target.empty() || (result.kind == Kind::Damaged) == result.error.empty()) {
         std::abort();
@@ -59,8 +57,6 @@ void Check(platform::ShortcutReader& reader, const std::string& path, const std:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const auto reader = platform::MakeLinuxShortcutReader();
-    static const bool cleanUp = std::atexit(RemoveFiles) == 0;
-    static_cast<void>(cleanUp);
     Check(*reader, LinkPath(), data, size);
     Check(*reader, EntryPath(), data, size);
     return 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The file each input is written to, one per fuzzing process, removed at exit.
+// The file each input is written to (one per fuzzing process), removed after each input.
 const std::string& ListPath()
 {
     static const std::string path = [] {
@@ -25,14 +25,12 @@ const std::string& ListPath()
     return path;
 }
 
-void RemoveListFile() { static_cast<void>(std::remove(ListPath().c_str())); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = std::setlocale(LC_ALL, "C.UTF-8") != nullptr && std::atexit(RemoveListFile) == 0;
-    static_cast<void>(ready);
+    static const bool localeSet = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+    static_cast<void>(localeSet);
     const std::string& path = ListPath();
     static const auto narrow = platform::MakeLocaleNarrowText();
     {
@@ -41,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     constexpr std::size_t kMaxLines = 16;
     std::vector<std::string> lines;
-    if (!launcher::ReadListFile(path, *narrow, lines, kMaxLines)) {
+    const bool read = launcher::ReadListFile(path, *narrow, lines, kMaxLines);
+    static_cast<void>(std::remove(path.c_str()));
+    if (!read) {
         std::abort();
     }
     if (lines.size() > kMaxLines) {
