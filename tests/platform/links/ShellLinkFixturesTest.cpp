@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "Base64.h"
 #include "TempDir.h"
 #include "portable/ShellLink.h"
 #include "portable/Utf8.h"
@@ -20,42 +21,10 @@ using Kind = ShortcutResult::Kind;
 
 const std::filesystem::path kLinks = std::filesystem::path(MASCOT_FIXTURES_DIR) / "lnk-windows";
 
-std::optional<std::string> DecodeBase64(const std::string& text)
-{
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z') {
-            value = c - 'A';
-        } else if (c >= 'a' && c <= 'z') {
-            value = c - 'a' + 26;
-        } else if (c >= '0' && c <= '9') {
-            value = c - '0' + 52;
-        } else if (c == '+') {
-            value = 62;
-        } else if (c == '/') {
-            value = 63;
-        } else if (c == '=' || c == '\n' || c == '\r') {
-            continue;
-        } else {
-            return std::nullopt;
-        }
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 std::string LinkBytes(const std::string& name)
 {
     const std::string stored = testsupport::ReadFile(kLinks / (name + ".lnk"));
-    return DecodeBase64(stored).value_or(stored);
+    return testsupport::DecodeBase64(stored).value_or(stored);
 }
 
 ShortcutResult Read(const std::string& bytes)

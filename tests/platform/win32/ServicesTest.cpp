@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Base64.h"
 #include "ProgramDirectory.h"
 #include "TempDir.h"
 #include "win32/Win32Services.h"
@@ -62,37 +63,6 @@ TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
     EXPECT_EQ(icons->FirstIcon(""), nullptr);
 }
 
-std::string Base64Decoded(const std::string& text)
-{
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z') {
-            value = c - 'A';
-        } else if (c >= 'a' && c <= 'z') {
-            value = c - 'a' + 26;
-        } else if (c >= '0' && c <= '9') {
-            value = c - '0' + 52;
-        } else if (c == '+') {
-            value = 62;
-        } else if (c == '/') {
-            value = 63;
-        }
-        if (value < 0) {
-            continue;  // padding and line breaks
-        }
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
 TEST(ShellLinkShortcutReader, ReadsLinksAndLeavesOtherFilesAlone)
 {
     const auto reader = platform::win32::MakeShellLinkShortcutReader();
@@ -110,7 +80,7 @@ TEST(ShellLinkShortcutReader, ReadsLinksAndLeavesOtherFilesAlone)
     // The samples are stored as base64 text; the reader gets the real bytes.
     std::ifstream in(fixture, std::ios::binary);
     const std::string encoded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    testsupport::WriteFile(dir.Path() / "example.lnk", Base64Decoded(encoded));
+    testsupport::WriteFile(dir.Path() / "example.lnk", testsupport::DecodeBase64(encoded).value());
     const platform::ShortcutResult example = reader->Resolve((dir.Path() / "example.lnk").string());
     ASSERT_EQ(example.kind, platform::ShortcutResult::Kind::Target) << example.error;
     EXPECT_EQ(example.target, "C:\\test\\a.txt");
