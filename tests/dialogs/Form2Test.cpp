@@ -274,6 +274,7 @@ struct FailureCase {
     // Makes the list file unwritable; returns false when this user may write it anyway.
     bool (*spoil)(const fs::path& dataFolder);
     const char* messageStart;
+    void (*restore)(const fs::path& dataFolder) = nullptr;
 };
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
@@ -286,7 +287,19 @@ bool MakeListReadOnly(const fs::path& data)
 {
     const fs::path list = data / "Data00.ini";
     fs::permissions(list, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    return !std::ofstream(list, std::ios::binary | std::ios::app);
+    if (!std::ofstream(list, std::ios::binary | std::ios::app)) {
+        return true;
+    }
+    // The administrator writes read-only files anyway; an immutable file (where
+    // the file system has the flag) is closed to it as well.
+    const std::string command = "chattr +i '" + list.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0 && !std::ofstream(list, std::ios::binary | std::ios::app);
+}
+// Undoes MakeListReadOnly's immutable flag, so that the test folder can go.
+void MakeListWritableAgain(const fs::path& data)
+{
+    const std::string command = "chattr -i '" + (data / "Data00.ini").string() + "' 2>/dev/null";
+    [[maybe_unused]] const int ignored = std::system(command.c_str());
 }
 bool ReplaceListByFolder(const fs::path& data)
 {
@@ -305,6 +318,16 @@ TEST_P(Form2Failures, FileStaysAsItWasAndTheDialogStays)
     if (!c.spoil(data)) {
         GTEST_SKIP() << "this user may write read-only files";
     }
+    struct Restore {
+        const FailureCase& c;
+        fs::path data;
+        ~Restore()
+        {
+            if (c.restore != nullptr) {
+                c.restore(data);
+            }
+        }
+    } restore{c, data};
     const bool dataExisted = fs::exists(data);
     GiveShortcut(kShortcut, kTarget);
     dialogs::Form2& dialog = Drop(kShortcut);
@@ -326,7 +349,7 @@ TEST_P(Form2Failures, FileStaysAsItWasAndTheDialogStays)
 INSTANTIATE_TEST_SUITE_P(
     Files, Form2Failures,
     ::testing::Values(FailureCase{"NoDataFolder", RemoveDataFolder, "Data フォルダが見つからない"},
-                      FailureCase{"ReadOnlyList", MakeListReadOnly, "リストファイルに書き込めませんでした"},
+                      FailureCase{"ReadOnlyList", MakeListReadOnly, "リストファイルに書き込めませんでした", MakeListWritableAgain},
                       FailureCase{"ListIsAFolder", ReplaceListByFolder, "リストファイルが普通のファイルではない"}),
     [](const auto& info) { return std::string(info.param.name); });
 
