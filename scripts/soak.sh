@@ -47,10 +47,12 @@ chmod +x "$work/bin/started.sh"
 convert -size 32x32 xc:'#3080F0' -fill '#F0F000' -draw 'circle 16,16 16,4' "ico:$work/icons/board.ico" ||
   gui_fail "cannot make the .ico file"
 gui_make_data "$work/Data" 0
+# Every entry but the script has an icon, so that an empty board tells the
+# script's row whatever page a merged key press has left the list on.
 entries=(
-  "$work/bin/started.sh" "$work/bin/started.sh" /usr/bin/xterm "$work/icons/board.ico" /usr/bin/xclock
-  /usr/bin/xeyes /usr/bin/no-such-program "$work/icons/board.ico" /usr/bin/xterm /usr/bin/xcalc
-  /usr/bin/xlogo "$work/icons/board.ico" /usr/bin/xterm /usr/bin/xedit
+  "$work/bin/started.sh" "$work/bin/started.sh" /usr/bin/xterm "$work/icons/board.ico" /usr/bin/xterm
+  "$work/icons/board.ico" /usr/bin/xterm "$work/icons/board.ico" /usr/bin/xterm "$work/icons/board.ico"
+  /usr/bin/xterm "$work/icons/board.ico" /usr/bin/xterm "$work/icons/board.ico"
 )
 printf '%s\r\n' "${entries[@]}" >"$work/Data/Data00.ini"
 
