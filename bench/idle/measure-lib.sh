@@ -164,17 +164,17 @@ measure_probe_perf=
 # process into FILE. Returns 1 (with a note on stderr) when perf probes cannot
 # be used here.
 measure_probe_start() {
-  local binary=$1 pid=$2 file=$3 spec events=()
+  local binary=$1 pid=$2 file=$3 probe events=()
   command -v perf >/dev/null 2>&1 || { echo "no perf: calls are not counted" >&2; return 1; }
   measure_probe_group=mascot_measure_$$
-  for spec in "${measure_probed_functions[@]}"; do
+  for probe in "${measure_probed_functions[@]}"; do
     # Event names are unique on the whole system, whatever their group.
-    perf probe -q -x "$binary" --no-demangle -a "$measure_probe_group:${spec%%=*}_$$=${spec#*=}" 2>/dev/null || {
-      echo "perf probe cannot place a probe on ${spec#*=}: calls are not counted" >&2
+    perf probe -q -x "$binary" --no-demangle -a "$measure_probe_group:${probe%%=*}_$$=${probe#*=}" 2>/dev/null || {
+      echo "perf probe cannot place a probe on ${probe#*=}: calls are not counted" >&2
       measure_probe_stop
       return 1
     }
-    events+=(-e "$measure_probe_group:${spec%%=*}_$$")
+    events+=(-e "$measure_probe_group:${probe%%=*}_$$")
   done
   perf stat -x, -I 1000 "${events[@]}" -p "$pid" -o "$file" 2>/dev/null &
   measure_probe_perf=$!
