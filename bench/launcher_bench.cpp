@@ -32,7 +32,7 @@ public:
     std::unique_ptr<platform::Shape> marker;
 };
 
-struct Launcher {
+struct Launcher : platform::headless::FakeSystem {
     explicit Launcher(int lines)
     {
         std::string bytes;
@@ -46,12 +46,6 @@ struct Launcher {
     }
     testsupport::TempDir dir;
     platform::headless::HeadlessToolkit toolkit;
-    platform::headless::FakeKeyState keys;
-    platform::headless::FakeClock clock;
-    platform::headless::Utf8NarrowText narrow;
-    platform::headless::FakeStacking stacking;
-    platform::headless::FakeIconSource icons;
-    platform::headless::FakeStarter starter;
     std::unique_ptr<launcher::Module1> module;
 };
 

@@ -121,4 +121,15 @@ public:
     std::map<std::string, ShortcutResult> results;
 };
 
+// Every fake service, for a test or benchmark to hold (or derive from) at once.
+struct FakeSystem {
+    FakeKeyState keys;
+    FakeClock clock;
+    Utf8NarrowText narrow;
+    FakeStacking stacking;
+    FakeIconSource icons;
+    FakeStarter starter;
+    FakeShortcutReader shortcuts;
+};
+
 }  // namespace platform::headless

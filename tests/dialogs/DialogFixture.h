@@ -83,7 +83,6 @@ protected:
         return texts;
     }
 
-    platform::headless::FakeShortcutReader shortcuts;
     // The narrow code page the dialogs write and read the list in.
     platform::NarrowText* dialogNarrow = &narrow;
     platform::FormInstance<dialogs::Form2> addEntry{toolkit, [this](std::function<void()> unload) {

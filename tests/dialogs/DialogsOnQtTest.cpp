@@ -30,7 +30,7 @@ using platform::qt::QtLabel;
 using platform::qt::QtPictureBox;
 using platform::qt::QtTextBox;
 
-class DialogsOnQt : public qt_test::QtToolkitTest {
+class DialogsOnQt : public qt_test::QtToolkitTest, protected platform::headless::FakeSystem {
 protected:
     DialogsOnQt()
     {
@@ -75,13 +75,6 @@ protected:
     }
 
     testsupport::TempDir dir;
-    platform::headless::FakeKeyState keys;
-    platform::headless::FakeClock clock;
-    platform::headless::Utf8NarrowText narrow;
-    platform::headless::FakeStacking stacking;
-    platform::headless::FakeIconSource icons;
-    platform::headless::FakeStarter starter;
-    platform::headless::FakeShortcutReader shortcuts;
     std::unique_ptr<launcher::Module1> module;
 };
 

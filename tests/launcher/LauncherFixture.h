@@ -50,7 +50,7 @@ public:
     std::unique_ptr<platform::Shape> marker;
 };
 
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public ::testing::Test, protected platform::headless::FakeSystem {
 protected:
     LauncherTest()
     {
@@ -119,12 +119,6 @@ protected:
 
     testsupport::TempDir dir;
     platform::headless::HeadlessToolkit toolkit;
-    platform::headless::FakeKeyState keys;
-    platform::headless::FakeClock clock;
-    platform::headless::Utf8NarrowText narrow;
-    platform::headless::FakeStacking stacking;
-    platform::headless::FakeIconSource icons;
-    platform::headless::FakeStarter starter;
     std::unique_ptr<FakeMascot> mascot;
     std::unique_ptr<launcher::Module1> module;
 };

@@ -17,7 +17,7 @@ using platform::headless::HeadlessMenu;
 using platform::headless::HeadlessPictureBox;
 using platform::headless::HeadlessShape;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public ::testing::Test, protected platform::headless::FakeSystem {
 protected:
     Form1Test()
     {
@@ -29,12 +29,6 @@ protected:
     HeadlessMenu& Menu() { return static_cast<HeadlessMenu&>(*form->PM); }
 
     platform::headless::HeadlessToolkit toolkit;
-    platform::headless::FakeKeyState keys;
-    platform::headless::FakeClock clock;
-    platform::headless::Utf8NarrowText narrow;
-    platform::headless::FakeStacking stacking;
-    platform::headless::FakeIconSource icons;
-    platform::headless::FakeStarter starter;
     launcher::Module1 module{{toolkit, keys, clock, narrow, stacking, icons, starter, "."}};
     int settingsShown = 0;
     int addEntryShown = 0;
