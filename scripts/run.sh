@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the mascot with the sample Data folder beside it.
+# Sets up what building and starting her needs, builds the program alone
+# (no tests, no benchmarks) and starts it with the sample Data folder beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target mascot
-exec build/default/bin/mascot "$@"
+bash scripts/setup.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)" --target mascot
+exec build/run/bin/mascot "$@"

@@ -1,28 +1,74 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run and test the mascot.
+# Installs the Debian packages the mascot needs.
+#
+#   bash scripts/setup.sh run    what building and starting her needs (scripts/run.sh)
+#   bash scripts/setup.sh test   that, and everything the tests and measurements use
+#                                (scripts/test.sh); the default
+#
+# A package goes into run_packages only when building or starting the program
+# itself needs it; everything else goes into test_packages.
 # Safe to run again: apt-get skips what is already there. Waits for the dpkg
-# lock instead of failing when another install is running.
+# lock instead of failing when another install is running. Where there is no
+# apt-get, it names what to install and checks that the build's tools and
+# libraries are there.
 set -euo pipefail
 
-packages=(
-  # build
+# Building and starting her.
+run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libx11-dev libxi-dev libxext-dev libxtst-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev libxi-dev libxext-dev
   libpng-dev
-  clang libclang-rt-14-dev
-  # run: a Japanese font so the balloon's text is readable
+  # a Japanese font so the balloon's text is readable
   fonts-ipafont-gothic
-  # sample programs listed in data/Data00.ini
-  x11-apps xterm
+  # the programs of the sample launch list (data/Data00.ini)
+  xterm x11-apps x11-utils
+)
+
+# The tests, the sanitizer and fuzzing builds, the Windows build, the package
+# and the measurements.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+  clang libclang-rt-14-dev
   # GUI tests: a private X server, a window manager, input and screenshots
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xauth openbox xdotool x11-xserver-utils imagemagick
   # measurements (bench/idle, scripts/soak.sh): X resources of a client
   xrestop
   # Windows build and its tests
   g++-mingw-w64-x86-64-posix wine64 wine
 )
+
+usage() { echo "usage: bash scripts/setup.sh [run|test]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
+
+# Without apt-get: say what is needed, then check what the build itself looks for.
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: apt-get is not on this system. Install your system's packages for these Debian ones:" >&2
+  echo "  ${packages[*]}" >&2
+  missing=()
+  for tool in cmake c++ pkg-config; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("the program $tool")
+  done
+  if command -v pkg-config >/dev/null 2>&1; then
+    modules=(Qt6Widgets x11 xi libpng)
+    [ "${1:-test}" = run ] || modules+=(gtest gmock xtst)
+    for module in "${modules[@]}"; do
+      pkg-config --exists "$module" || missing+=("the library $module (pkg-config)")
+    done
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: still missing:" >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+  fi
+  echo "setup: the build's tools and libraries are there; going on." >&2
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

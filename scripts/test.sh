@@ -4,7 +4,7 @@
 # fuzzing runs, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 
 step() { printf '\n=== %s ===\n' "$*"; }
