@@ -49,7 +49,7 @@ BENCHMARK(BM_ReadFirstIconFromProgram);
 
 void BM_ReadAndScaleFromLargerImage(benchmark::State& state)
 {
-    const std::string file = iconfiles::IcoFile({iconfiles::Bitmap(256, 256, 32, [](int x, int) { return 0xFF000000u | x; })});
+    const std::string file = iconfiles::IcoFile({iconfiles::Bitmap(256, 256, 32, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); })});
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(platform::ReadFirstIcon(bytes));

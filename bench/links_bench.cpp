@@ -46,7 +46,7 @@ void ReadLink(benchmark::State& state, const Bytes& bytes)
     for (auto _ : state) {
         benchmark::DoNotOptimize(platform::ReadShellLink(view));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_ReadTypicalLink(benchmark::State& state) { ReadLink(state, TypicalLink()); }

@@ -16,7 +16,7 @@ using namespace platform;
 Image Filled(int width, int height, Rgb colour)
 {
     Image image{width, height, {}};
-    image.argb.assign(static_cast<std::size_t>(width) * height, OpaquePixel(colour));
+    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), OpaquePixel(colour));
     return image;
 }
 

@@ -50,7 +50,7 @@ void Module1::RefreshIcon()
         if (top == kFirstRowTop + kRowStep * r) {
             platform::PictureBox& box = mascot_->IconBox();
             box.Cls();
-            if (const auto icon = services_.icons.FirstIcon(PagePaths[r])) {
+            if (const auto icon = services_.icons.FirstIcon(PagePaths[static_cast<std::size_t>(r)])) {
                 box.DrawIcon(0, 0, *icon);
             }
         }
@@ -63,10 +63,11 @@ void Module1::LaunchMarked()
 {
     const int top = mascot_->Marker().Top();
     for (int r = 0; r < kPageRows; ++r) {
-        if (top == kFirstRowTop + kRowStep * r && !Blank(PagePaths[r])) {
-            const platform::StartResult result = services_.starter.Start(PagePaths[r]);
+        const std::string& path = PagePaths[static_cast<std::size_t>(r)];
+        if (top == kFirstRowTop + kRowStep * r && !Blank(path)) {
+            const platform::StartResult result = services_.starter.Start(path);
             if (!result.started) {
-                services_.toolkit.Notify("起動できませんでした", PagePaths[r] + "\n" + result.reason);
+                services_.toolkit.Notify("起動できませんでした", path + "\n" + result.reason);
             }
         }
     }

@@ -105,9 +105,10 @@ void Module1::ShowPage(std::int16_t& start)
         start = 0;
     }
     for (int r = 0; r < kPageRows; ++r) {
-        PagePaths[r] = Slot(start + r);
-        PageNames[r] = EntryName(PagePaths[r]);
-        balloon.PrintText(20, kFirstRowTop + kRowStep * r, PageNames[r]);
+        const auto row = static_cast<std::size_t>(r);
+        PagePaths[row] = Slot(start + r);
+        PageNames[row] = EntryName(PagePaths[row]);
+        balloon.PrintText(20, kFirstRowTop + kRowStep * r, PageNames[row]);
     }
     balloon.SetFontSize(10);
 }

@@ -57,7 +57,7 @@ void FakeIconSource::Give(const std::string& path, int size)
     auto image = std::make_shared<Image>();
     image->width = size;
     image->height = size;
-    image->argb.assign(static_cast<std::size_t>(size) * size, 0xFF336699u);
+    image->argb.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0xFF336699u);
     icons[path] = image;
 }
 

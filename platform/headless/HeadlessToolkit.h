@@ -28,7 +28,7 @@ struct DrawOp {
 template <class Interface>
 class Widget : public Interface {
 public:
-    explicit Widget(PixelRect rect, int tabIndex = -1) : rect(rect), tabIndex(tabIndex) {}
+    explicit Widget(PixelRect designRect, int designTabIndex = -1) : rect(designRect), tabIndex(designTabIndex) {}
 
     void SetVisible(bool v) override { visible = v; }
     [[nodiscard]] bool Visible() const override { return visible; }
@@ -113,11 +113,11 @@ class HeadlessListBox final : public Widget<ListBox> {
 public:
     HeadlessListBox(const ListBoxDesign& d) : Widget(d.rect, d.tabIndex) {}
     void AddItem(const std::string& text) override { items.push_back({text, false}); }
-    void RemoveItem(int index) override { items.erase(items.begin() + index); }
+    void RemoveItem(int index) override { items.erase(items.begin() + static_cast<std::ptrdiff_t>(index)); }
     [[nodiscard]] int ItemCount() const override { return static_cast<int>(items.size()); }
-    [[nodiscard]] std::string Item(int index) const override { return items.at(index).text; }
-    [[nodiscard]] bool Selected(int index) const override { return items.at(index).selected; }
-    void SetSelected(int index, bool s) override { items.at(index).selected = s; }
+    [[nodiscard]] std::string Item(int index) const override { return items.at(static_cast<std::size_t>(index)).text; }
+    [[nodiscard]] bool Selected(int index) const override { return items.at(static_cast<std::size_t>(index)).selected; }
+    void SetSelected(int index, bool s) override { items.at(static_cast<std::size_t>(index)).selected = s; }
     struct Entry {
         std::string text;
         bool selected;
@@ -190,7 +190,10 @@ public:
 
 class HeadlessMenu final : public PopupMenu {
 public:
-    HeadlessMenu(std::string caption, std::vector<MenuItem> items) : caption(std::move(caption)), items(std::move(items)) {}
+    HeadlessMenu(std::string menuCaption, std::vector<MenuItem> menuItems)
+        : caption(std::move(menuCaption)), items(std::move(menuItems))
+    {
+    }
     void Popup() override { ++popups; }
     // Chooses the item with that name, as a user would from the popped-up menu.
     bool Choose(const std::string& name);

@@ -2,6 +2,7 @@
 // from BMP files, icons read from programs, and what a window shows on screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,12 @@ struct Image {
     std::vector<std::uint32_t> argb;
 
     [[nodiscard]] bool Empty() const { return width <= 0 || height <= 0; }
-    [[nodiscard]] std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+    [[nodiscard]] std::uint32_t At(int x, int y) const { return argb[Index(x, y)]; }
+    // Where the pixel at (x, y) is in argb; x and y lie inside the image.
+    [[nodiscard]] std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
     [[nodiscard]] Rgb RgbAt(int x, int y) const
     {
         const std::uint32_t p = At(x, y);

@@ -7,6 +7,14 @@ namespace platform::win32 {
 
 namespace {
 std::uint32_t Pack(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+// Where pixel (x, y) is in a top-down buffer rows `width` pixels wide; all three are not negative.
+std::size_t PixelIndex(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
+std::size_t PixelCount(int width, int height) { return PixelIndex(0, height, width); }
 }  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height, Rgb back) : back_(back), dc_(::CreateCompatibleDC(nullptr))
@@ -48,12 +56,12 @@ void DrawingSurface::Allocate(int width, int height)
 
 void DrawingSurface::FillBase(std::uint32_t* pixels) const
 {
-    std::fill(pixels, pixels + static_cast<std::size_t>(width_) * height_, Pack(back_));
+    std::fill(pixels, pixels + PixelCount(width_, height_), Pack(back_));
     const int w = std::min(width_, picture_.width);
     const int h = std::min(height_, picture_.height);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            pixels[static_cast<std::size_t>(y) * width_ + x] = picture_.At(x, y) & 0x00FFFFFFu;
+            pixels[PixelIndex(x, y, width_)] = picture_.At(x, y) & 0x00FFFFFFu;
         }
     }
 }
@@ -66,7 +74,7 @@ void DrawingSurface::SetPicture(const Image& picture, int width, int height)
     const int oldWidth = width_;
     const int oldHeight = height_;
     if (drawn_ && pixels_ != nullptr) {
-        drawing.assign(pixels_, pixels_ + static_cast<std::size_t>(width_) * height_);
+        drawing.assign(pixels_, pixels_ + PixelCount(width_, height_));
         oldBase.resize(drawing.size());
         FillBase(oldBase.data());
     }
@@ -82,9 +90,9 @@ void DrawingSurface::SetPicture(const Image& picture, int width, int height)
     FillBase(pixels_);
     for (int y = 0; y < std::min(oldHeight, height_) && !drawing.empty(); ++y) {
         for (int x = 0; x < std::min(oldWidth, width_); ++x) {
-            const std::size_t from = static_cast<std::size_t>(y) * oldWidth + x;
+            const std::size_t from = PixelIndex(x, y, oldWidth);
             if (drawing[from] != oldBase[from]) {
-                pixels_[static_cast<std::size_t>(y) * width_ + x] = drawing[from];
+                pixels_[PixelIndex(x, y, width_)] = drawing[from];
             }
         }
     }
@@ -132,7 +140,7 @@ void DrawingSurface::DrawImage(int x, int y, const Image& image)
             }
             const std::uint32_t src = image.At(col, row);
             const std::uint32_t alpha = src >> 24;
-            std::uint32_t& dst = pixels_[static_cast<std::size_t>(ty) * width_ + tx];
+            std::uint32_t& dst = pixels_[PixelIndex(tx, ty, width_)];
             if (alpha == 255) {
                 dst = src & 0x00FFFFFFu;
             } else if (alpha != 0) {
@@ -164,7 +172,7 @@ std::uint32_t DrawingSurface::PixelAt(int x, int y) const
         return 0;
     }
     ::GdiFlush();
-    return pixels_[static_cast<std::size_t>(y) * width_ + x] & 0x00FFFFFFu;
+    return pixels_[PixelIndex(x, y, width_)] & 0x00FFFFFFu;
 }
 
 }  // namespace platform::win32

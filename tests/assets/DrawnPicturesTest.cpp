@@ -88,7 +88,7 @@ TEST_P(DrawnPicture, HasNoNearGreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Artwork, DrawnPicture, ::testing::ValuesIn(kDrawn),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Balloon, IsPeachWithADarkBrownOutline)
 {

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ショートカットを読み込めません: 途中で切れています", false},
         DropCase{"ShortcutToNothing", platform::ShortcutResult{Kind::Target, {}, {}}, false, "",
                  "リンク先のないショートカット", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct AppendCase {
     const char* name;
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"LineBreaksInText1Removed", "a.exe\r\n", "C:\\Apps\\\r\nedi\ntor.exe\r\n", std::nullopt,
                    "a.exe\r\nC:\\Apps\\editor.exe\r\n"},
         AppendCase{"JapanesePath", "a.exe\r\n", "/opt/ツール/メモ帳", std::nullopt, "a.exe\r\n/opt/ツール/メモ帳\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Form2Test, AppendReloadsTheTableButNotTheBalloon)
 {
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Form2Refusals,
                          ::testing::Values(RefusedCase{"Empty", "", "ファイル場所が空"},
                                            RefusedCase{"OnlyLineBreaks", "\r\n\n", "ファイル場所が空"},
                                            RefusedCase{"NotInCodePage", "C:\\ツール\\x.exe", "ファイル場所に、"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"NoDataFolder", RemoveDataFolder, "Data フォルダが見つからない"},
                       FailureCase{"ReadOnlyList", MakeListReadOnly, "リストファイルに書き込めませんでした", MakeListWritableAgain},
                       FailureCase{"ListIsAFolder", ReplaceListByFolder, "リストファイルが普通のファイルではない"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 enum class Dismissal { Cancel, CloseButton };
 
@@ -377,7 +377,7 @@ TEST_P(Form2Dismissals, WriteNothingAndUnload)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Form2Dismissals, ::testing::Values(Dismissal::Cancel, Dismissal::CloseButton),
-                         [](const auto& info) { return info.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
+                         [](const auto& test) { return test.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
 
 TEST_F(Form2Test, FurtherDropsWhileOpenKeepTheFirstFile)
 {

@@ -139,7 +139,7 @@ TEST_P(Form3Applies, Command2AppliesTheBoxToTheMascotAndUnloads)
 
 INSTANTIATE_TEST_SUITE_P(States, Form3Applies,
                          ::testing::Values(ApplyCase{"Checked", false, true}, ApplyCase{"Unchecked", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 enum class Dismissal { Cancel, CloseButton };
 
@@ -159,7 +159,7 @@ TEST_P(Form3Dismissals, ApplyNothingAndUnload)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Form3Dismissals, ::testing::Values(Dismissal::Cancel, Dismissal::CloseButton),
-                         [](const auto& info) { return info.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
+                         [](const auto& test) { return test.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
 
 // Created hidden at start-up; the first 設定 of the menu shows that same dialog
 // without a new load step; after a button the next showing creates it anew.
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"FirstTwo", {0, 1}, {"app2.exe"}},
                       RemovalCase{"FirstAndLast", {0, 2}, {"app1.exe"}},
                       RemovalCase{"All", {0, 1, 2}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Form3Test, RemovedItemsComeBackWhenCreatedAgain)
 {
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          fs::remove(list);
                                          fs::create_directory(list);
                                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace dialogtest

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"DownFrom182Scrolls", 12, 0, {D, D, D, D, D, D, D, D, D, D, D}, 1, 167, "app1.exe"},
         CursorCase{"DownFrom182AtTheEndWrapsToTheStart", 12, 12, {D, D, D, D, D, D, D, D, D, D, D}, 0, 167, "app0.exe"},
         CursorCase{"EmptyListWraps", 0, 0, {U, U}, 0, 32, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, HoldingDownAtTheBottomScrollsEverySecondPass)
 {

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"JapaneseUtf8", "/opt/ツール/メモ帳\r\n", {"/opt/ツール/メモ帳"}},
                       ListCase{"InvalidBytesBecomeReplacement", "a\xff" "b\r\n", {"a\xEF\xBF\xBD" "b"}},
                       ListCase{"NulKept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, ShorterListKeepsOldSlotsBeyondItsEnd)
 {
@@ -111,12 +111,13 @@ TEST_F(LauncherTest, ShowPageDrawsTenRowsThenSwitchesTo10Points)
     const auto& drawing = mascot->HBalloon().drawing;
     ASSERT_GE(drawing.size(), 11u);
     for (int r = 0; r < 10; ++r) {
-        EXPECT_EQ(drawing[r].x, 20);
-        EXPECT_EQ(drawing[r].y, 32 + 15 * r);
-        EXPECT_EQ(drawing[r].text, EntryNameOf(r));
-        EXPECT_EQ(drawing[r].fontPoints, 0) << "the first page uses the default font";
-        EXPECT_EQ(module->PagePaths[r], EntryPath(r));
-        EXPECT_EQ(module->PageNames[r], EntryNameOf(r));
+        const auto row = static_cast<std::size_t>(r);
+        EXPECT_EQ(drawing[row].x, 20);
+        EXPECT_EQ(drawing[row].y, 32 + 15 * r);
+        EXPECT_EQ(drawing[row].text, EntryNameOf(r));
+        EXPECT_EQ(drawing[row].fontPoints, 0) << "the first page uses the default font";
+        EXPECT_EQ(module->PagePaths[row], EntryPath(r));
+        EXPECT_EQ(module->PageNames[row], EntryNameOf(r));
     }
     EXPECT_EQ(drawing[10].text, "お選びください");
     EXPECT_EQ(drawing[10].x, 25);

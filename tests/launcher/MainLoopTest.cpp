@@ -166,7 +166,7 @@ TEST_P(PauseCases, ReturnsAfterMoreThanTheTimeWithoutSpinning)
 INSTANTIATE_TEST_SUITE_P(Clocks, PauseCases,
                          ::testing::Values(PauseCase{"Zero", 0}, PauseCase{"Past2To31", 0x7FFFFFC0u},
                                            PauseCase{"WrapsAt2To32", 0xFFFFFFC0u}, PauseCase{"JustBeforeWrap", 0xFFFFFFFFu}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, PauseHandlesEventsAtLeastOnceEvenWhenTheTimeIsAlreadyUp)
 {

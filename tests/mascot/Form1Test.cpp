@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"NoButtonDoesNotMove", 10, 10, {{0, 100, 100}}, 0, 0},
                       DragCase{"MiddleDoesNotMove", 10, 10, {{4, 100, 100}}, 0, 0},
                       DragCase{"GrabRoundsHalfToEven", 10.5, 11.5, {{1, 25.5, 26.5}}, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Form1Test, GrabRoundsHalvesToEven)
 {

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IconChoice, testing::Values(
     ChoiceCase{"else the largest", {SolidBitmap(16, 32, kRed), SolidBitmap(24, 8, kGreen), SolidBitmap(20, 32, kBlue)}, kGreen},
     ChoiceCase{"one image", {SolidBitmap(32, 1, kWhite)}, kWhite},
     ChoiceCase{"a broken best gives way", {SolidBitmap(16, 32, kRed), SolidBitmap(32, 32, kGreen).substr(0, 60)}, kRed}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST(IconChoice, PngImagesNeedADecoder)
 {

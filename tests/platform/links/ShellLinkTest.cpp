@@ -105,7 +105,7 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
 
 TEST(ShellLink, ExtensionBlockVersionsPlaceTheLongNameDifferently)
 {
-    for (std::uint16_t version : {3, 7, 8, 9}) {
+    for (const std::uint16_t version : {std::uint16_t{3}, std::uint16_t{7}, std::uint16_t{8}, std::uint16_t{9}}) {
         LinkParts parts;
         parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("LONGFO~1", "Long folder name", true, version)};
         EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Long folder name") << "version " << version;

@@ -99,7 +99,7 @@ TEST_P(DecodeWellFormed, GivesEveryPixelOpaqueAndTopDown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DecodeWellFormed, ::testing::ValuesIn(kWellFormed),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- damaged files ----
 
@@ -202,7 +202,7 @@ TEST_P(DecodeDamaged, ThrowsPictureErrorNamingTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodeDamaged, ::testing::ValuesIn(DamagedFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Every prefix of a good file that is shorter than its pixels is refused,
 // whatever boundary it stops at. (Only the padding after the last row may go.)

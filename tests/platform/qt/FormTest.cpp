@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Designs, FormFlags,
                          ::testing::Values(FlagsCase{BorderStyle::FixedSingle, false, false},
                                            FlagsCase{BorderStyle::Sizable, true, true},
                                            FlagsCase{BorderStyle::Sizable, true, false}),
-                         [](const ::testing::TestParamInfo<FlagsCase>& info) {
-                             return std::string(info.param.border == BorderStyle::FixedSingle ? "Fixed" : "Sizable") +
-                                    (info.param.minButton ? "Min" : "") + (info.param.maxButton ? "Max" : "");
+                         [](const ::testing::TestParamInfo<FlagsCase>& test) {
+                             return std::string(test.param.border == BorderStyle::FixedSingle ? "Fixed" : "Sizable") +
+                                    (test.param.minButton ? "Min" : "") + (test.param.maxButton ? "Max" : "");
                          });
 
 TEST_F(QtToolkitTest, TheWindowIconComesFromTheDesignImage)

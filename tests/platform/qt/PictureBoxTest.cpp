@@ -189,7 +189,7 @@ TEST_P(MousePress, APressOnAChildReachesOnlyTheChildInItsPixels)
 INSTANTIATE_TEST_SUITE_P(Buttons, MousePress,
                          ::testing::Values(PressCase{Qt::LeftButton, 1, "Left"}, PressCase{Qt::RightButton, 2, "Right"},
                                            PressCase{Qt::MiddleButton, 4, "Middle"}),
-                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PressCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PictureBoxTest, MovesReportEveryButtonHeldAndStayWithThePressedBox)
 {

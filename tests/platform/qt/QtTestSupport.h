@@ -66,7 +66,7 @@ inline QImage Rendered(QWidget& widget)
 inline platform::Image Filled(int width, int height, platform::Rgb colour)
 {
     platform::Image image{width, height, {}};
-    image.argb.assign(static_cast<std::size_t>(width) * height, platform::OpaquePixel(colour));
+    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), platform::OpaquePixel(colour));
     return image;
 }
 

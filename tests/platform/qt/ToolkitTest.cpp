@@ -232,6 +232,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, PlatformChoice,
                                            PlatformCase{"WaylandChosenByUser", "wayland-0", "wayland", "wayland"},
                                            PlatformCase{"X11LeftAlone", nullptr, nullptr, nullptr},
                                            PlatformCase{"UserChoiceKept", nullptr, "offscreen", "offscreen"}),
-                         [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PlatformCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@ Image Filled(int width, int height, std::uint32_t argb)
     Image image;
     image.width = width;
     image.height = height;
-    image.argb.assign(static_cast<std::size_t>(width) * height, argb);
+    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
     return image;
 }
 

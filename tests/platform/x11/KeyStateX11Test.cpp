@@ -144,7 +144,7 @@ TEST_F(GlobalKeys, AHeldKeyCountsAtEveryQueryUntilReleased)
 TEST_F(GlobalKeys, OtherKeysCountForNone)
 {
     ClearAll();
-    for (KeySym other : {XK_a, XK_Left, XK_F11, XK_space, XK_Escape}) Tap(other);
+    for (const KeySym other : {KeySym{XK_a}, KeySym{XK_Left}, KeySym{XK_F11}, KeySym{XK_space}, KeySym{XK_Escape}}) Tap(other);
     Tap(XK_Up);  // sent last: once it is seen, the others have been read too
     ASSERT_NE(QuerySettled(VirtualKey::Up), 0);
     for (VirtualKey key : {VirtualKey::Down, VirtualKey::Return, VirtualKey::F12}) {
