@@ -75,20 +75,31 @@ void Module1::LayOut()
 void Module1::Pass()
 {
     LayOut();
+    const std::int16_t shownBefore = ListShown;
     platform::KeyState& keys = services_.keys;
     // Every key is queried on every pass, so a press while the balloon is hidden
-    // is used up and does not act when it shows.
-    if (keys.GetAsyncKeyState(platform::VirtualKey::Up) != 0 && ListShown == -1) {
+    // is used up and does not act when it shows. Up and Down act while held, so
+    // they repeat once a pass; Enter and F12 act once per press, however long
+    // it is held and however many passes it spans.
+    const std::int16_t up = keys.GetAsyncKeyState(platform::VirtualKey::Up);
+    if (up != 0 && ListShown == -1) {
         CursorUp();
     }
-    if (keys.GetAsyncKeyState(platform::VirtualKey::Down) != 0 && ListShown == -1) {
+    const std::int16_t down = keys.GetAsyncKeyState(platform::VirtualKey::Down);
+    if (down != 0 && ListShown == -1) {
         CursorDown();
     }
-    if (keys.GetAsyncKeyState(platform::VirtualKey::Return) != 0 && ListShown == -1) {
+    const std::int16_t enter = keys.GetAsyncKeyState(platform::VirtualKey::Return);
+    if ((enter & platform::kKeyPressedSince) != 0 && ListShown == -1) {
         LaunchMarked();
     }
-    if (keys.GetAsyncKeyState(platform::VirtualKey::F12) != 0) {
+    const std::int16_t f12 = keys.GetAsyncKeyState(platform::VirtualKey::F12);
+    if ((f12 & platform::kKeyPressedSince) != 0) {
         ListShown = static_cast<std::int16_t>(~ListShown);
+    }
+    // What F12 or Enter changed shows in this pass, not one pass later.
+    if (ListShown != shownBefore) {
+        LayOut();
     }
 }
 

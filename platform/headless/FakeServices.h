@@ -18,17 +18,23 @@
 
 namespace platform::headless {
 
-// Keys a test presses: a tap counts once at the next query of that key; a held
-// key counts at every query until released.
+// Keys a test presses: a tap is a press and release between two queries (it
+// counts as pressed at the next query of that key); a held key is down at every
+// query until released, and pressed at the first query after it went down.
 class FakeKeyState final : public KeyState {
 public:
     std::int16_t GetAsyncKeyState(VirtualKey key) override;
+    bool WakesTheLoop() const override { return wakes; }
     void Tap(VirtualKey key) { tapped.insert(key); }
-    void Hold(VirtualKey key) { held.insert(key); }
+    void Hold(VirtualKey key)
+    {
+        if (held.insert(key).second) tapped.insert(key);
+    }
     void Release(VirtualKey key) { held.erase(key); }
 
     std::set<VirtualKey> tapped;
     std::set<VirtualKey> held;
+    bool wakes = true;
     std::map<VirtualKey, int> queries;
 };
 

@@ -65,8 +65,9 @@ bool OwnWindowKeys::eventFilter(QObject* watched, QEvent* event)
         if (const auto slot = SlotOf(keyEvent->key())) {
             KeySeen& seen = keys_[*slot];
             if (event->type() == QEvent::KeyPress) {
+                // Auto-repeat sends more presses of a key that is still down; they are no new press.
+                seen.pressedSince = seen.pressedSince || !seen.down;
                 seen.down = true;
-                seen.pressedSince = true;
             } else if (!keyEvent->isAutoRepeat()) {
                 seen.down = false;
             }

@@ -10,6 +10,8 @@ public:
         // Bit 15: down now; bit 0: pressed since the previous query.
         return static_cast<std::int16_t>(::GetAsyncKeyState(static_cast<int>(key)));
     }
+    // Polled: nothing tells the message loop that a key went down.
+    bool WakesTheLoop() const override { return false; }
 };
 
 }  // namespace

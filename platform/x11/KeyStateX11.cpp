@@ -23,9 +23,6 @@ namespace {
 
 using x11::DisplayPtr;
 
-constexpr std::int16_t kDownNow = static_cast<std::int16_t>(0x8000);
-constexpr std::int16_t kPressedSince = 0x0001;
-
 // A key the launcher reads and the keysyms that count as it.
 struct KeyDefinition {
     VirtualKey key;
@@ -57,12 +54,14 @@ public:
         if (!watched) return 0;
         std::int16_t state = 0;
         for (KeyCode code : watched->codes) {
-            if (down_.test(code)) state |= kDownNow;
+            if (down_.test(code)) state |= kKeyDownNow;
         }
-        if (watched->pressedSince) state |= kPressedSince;
+        if (watched->pressedSince) state |= kKeyPressedSince;
         watched->pressedSince = false;
         return state;
     }
+
+    bool WakesTheLoop() const override { return false; }
 
 private:
     struct Watched {
@@ -116,11 +115,13 @@ private:
             if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_) continue;
             if (!XGetEventData(display, &cookie)) continue;
             const int code = static_cast<const XIRawEvent*>(cookie.data)->detail;
+            const bool known = code >= 0 && code < kKeyCodes;
             if (cookie.evtype == XI_RawKeyPress) {
-                MarkPressed(code);
-                if (code >= 0 && code < kKeyCodes) down_.set(static_cast<std::size_t>(code));
+                // A press of a key already down is the server's auto-repeat, not a new press.
+                if (!known || !down_.test(static_cast<std::size_t>(code))) MarkPressed(code);
+                if (known) down_.set(static_cast<std::size_t>(code));
             } else if (cookie.evtype == XI_RawKeyRelease) {
-                if (code >= 0 && code < kKeyCodes) down_.reset(static_cast<std::size_t>(code));
+                if (known) down_.reset(static_cast<std::size_t>(code));
             }
             XFreeEventData(display, &cookie);
         }
@@ -140,6 +141,8 @@ class OwnWindowKeys final : public KeyState {
 public:
     explicit OwnWindowKeys(Toolkit& toolkit) : toolkit_(toolkit) {}
     std::int16_t GetAsyncKeyState(VirtualKey key) override { return toolkit_.OwnWindowKeyState(key); }
+    // Key presses in her windows are window events.
+    bool WakesTheLoop() const override { return true; }
 
 private:
     Toolkit& toolkit_;

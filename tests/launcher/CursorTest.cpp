@@ -25,8 +25,7 @@ TEST_F(LauncherTest, DownMovesOneRowAndDrawsThatRowsIcon)
     Press(VirtualKey::Return);
     EXPECT_EQ(starter.started, std::vector<std::string>{EntryPath(3)});
     EXPECT_EQ(module->ListShown, 0);
-    module->Pass();
-    EXPECT_FALSE(mascot->balloon->Visible());
+    EXPECT_FALSE(mascot->balloon->Visible()) << "hidden in the pass that saw Enter";
 }
 
 TEST_F(LauncherTest, ARowWithoutIconClearsTheBoard)

@@ -92,11 +92,10 @@ protected:
         module->StartUp(hooks);
     }
 
-    // Shows the balloon the way a user does: F12, then the pass that lays it out.
+    // Shows the balloon the way a user does: F12, seen and laid out in one pass.
     void ShowBalloon()
     {
         keys.Tap(platform::VirtualKey::F12);
-        module->Pass();
         module->Pass();
         ASSERT_EQ(module->ListShown, -1);
     }

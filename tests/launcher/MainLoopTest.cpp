@@ -38,15 +38,13 @@ TEST_F(LauncherTest, AlwaysOnTopSettingOffIsApplied)
     EXPECT_FALSE(stacking.calls[0].on);
 }
 
-TEST_F(LauncherTest, F12FlipsTheBalloonAndTheNextPassLaysItOut)
+TEST_F(LauncherTest, F12FlipsTheBalloonAndTheSamePassLaysItOut)
 {
     WriteEntries(3);
     StartUp();
     module->Pass();
     Press(VirtualKey::F12);
     EXPECT_EQ(module->ListShown, -1);
-    EXPECT_FALSE(mascot->balloon->Visible()) << "laid out at the next pass";
-    module->Pass();
     EXPECT_TRUE(mascot->balloon->Visible());
     EXPECT_TRUE(mascot->icon->Visible());
     EXPECT_EQ(mascot->character->Left(), 144);
@@ -56,22 +54,61 @@ TEST_F(LauncherTest, F12FlipsTheBalloonAndTheNextPassLaysItOut)
     EXPECT_EQ(mascot->HBalloon().TextAt(25, 12), "お選びください");
 
     Press(VirtualKey::F12);
-    module->Pass();
     EXPECT_FALSE(mascot->balloon->Visible());
 }
 
-TEST_F(LauncherTest, F12HeldShowsAndHidesOnAlternatePasses)
+// A key held down over several passes: how often it acts.
+struct HeldKeyCase {
+    const char* name;
+    VirtualKey key;
+    bool balloonShown;
+    std::vector<bool> shownAfterEachPass;
+    std::vector<int> markerTopAfterEachPass;
+    std::size_t starts;
+};
+
+class HeldKeyCases : public LauncherTest, public ::testing::WithParamInterface<HeldKeyCase> {};
+
+TEST_P(HeldKeyCases, ActOncePerPressOrRepeat)
 {
-    WriteEntries(3);
+    const HeldKeyCase& c = GetParam();
+    WriteEntries(12);
     StartUp();
-    keys.Hold(VirtualKey::F12);
-    std::vector<bool> visible;
-    for (int i = 0; i < 5; ++i) {
-        module->Pass();
-        visible.push_back(mascot->balloon->Visible());
+    module->Pass();
+    if (c.balloonShown) {
+        ShowBalloon();
     }
-    EXPECT_EQ(visible, (std::vector<bool>{false, true, false, true, false}));
+    keys.Hold(c.key);
+    std::vector<bool> shown;
+    std::vector<int> tops;
+    for (int i = 0; i < 4; ++i) {
+        module->Pass();
+        shown.push_back(mascot->balloon->Visible());
+        tops.push_back(MarkerTop());
+    }
+    EXPECT_EQ(shown, c.shownAfterEachPass);
+    EXPECT_EQ(tops, c.markerTopAfterEachPass);
+    EXPECT_EQ(starter.started.size(), c.starts);
+
+    // Released and pressed again: a new press acts again.
+    keys.Release(c.key);
+    module->Pass();
+    const bool shownBefore = mascot->balloon->Visible();
+    Press(c.key);
+    if (c.key == VirtualKey::F12) {
+        EXPECT_NE(mascot->balloon->Visible(), shownBefore);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HeldKeyCases,
+    ::testing::Values(
+        HeldKeyCase{"F12ShowsOnceHowEverLongHeld", VirtualKey::F12, false, {true, true, true, true}, {32, 32, 32, 32}, 0},
+        HeldKeyCase{"F12HidesOnceHowEverLongHeld", VirtualKey::F12, true, {false, false, false, false}, {32, 32, 32, 32}, 0},
+        HeldKeyCase{"EnterStartsOnceAndHides", VirtualKey::Return, true, {false, false, false, false}, {32, 32, 32, 32}, 1},
+        HeldKeyCase{"DownRepeatsEveryPass", VirtualKey::Down, true, {true, true, true, true}, {47, 62, 77, 92}, 0},
+        HeldKeyCase{"UpRepeatsEveryPass", VirtualKey::Up, true, {true, true, true, true}, {17, 32, 17, 32}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, KeysWhileHiddenDoNothingAndDoNotActLater)
 {

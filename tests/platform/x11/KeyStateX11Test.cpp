@@ -22,8 +22,8 @@ namespace {
 
 using platform::VirtualKey;
 
-constexpr std::int16_t kDownNow = static_cast<std::int16_t>(0x8000);
-constexpr std::int16_t kPressedSince = 0x0001;
+constexpr std::int16_t kDownNow = platform::kKeyDownNow;
+constexpr std::int16_t kPressedSince = platform::kKeyPressedSince;
 
 // A toolkit that only answers the own-window key query, from a table.
 class OwnKeysToolkit final : public platform::Toolkit {
@@ -128,7 +128,7 @@ TEST_F(GlobalKeys, APressWaitsForItsOwnKeyToBeQueried)
     EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), kPressedSince);
 }
 
-TEST_F(GlobalKeys, AHeldKeyCountsAtEveryQueryUntilReleased)
+TEST_F(GlobalKeys, AHeldKeyIsDownAtEveryQueryButPressedOnlyOnce)
 {
     ClearAll();
     Press(XK_F12);
@@ -136,6 +136,9 @@ TEST_F(GlobalKeys, AHeldKeyCountsAtEveryQueryUntilReleased)
     x11test::WaitUntil([&] { return ((first = keys_->GetAsyncKeyState(VirtualKey::F12)) & kPressedSince) != 0; });
     EXPECT_EQ(first, kDownNow | kPressedSince);
     EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), kDownNow);
+    Press(XK_F12);  // another press while down, as auto-repeat sends: not a new press
+    Tap(XK_Down);   // sent last: once it is seen, the second F12 press has been read too
+    ASSERT_NE(QuerySettled(VirtualKey::Down), 0);
     EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), kDownNow);
     Release(XK_F12);
     EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), 0);
