@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeldKeyCase{"EnterStartsOnceAndHides", VirtualKey::Return, true, {false, false, false, false}, {32, 32, 32, 32}, 1},
         HeldKeyCase{"DownRepeatsEveryPass", VirtualKey::Down, true, {true, true, true, true}, {47, 62, 77, 92}, 0},
         HeldKeyCase{"UpRepeatsEveryPass", VirtualKey::Up, true, {true, true, true, true}, {17, 32, 17, 32}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LauncherTest, KeysWhileHiddenDoNothingAndDoNotActLater)
 {
