@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         return 1;  // no display to show her on; the toolkit has said why
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
-    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.stacking,
+    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
                               *services.icons, *services.starter, platform::ProgramDirectory()});
 
     // Each window is created at its first use; a dialog closed by its buttons is

@@ -3,7 +3,7 @@
 #include "KeyState.h"
 #include "MascotView.h"
 #include "Module1.h"
-#include "WindowStacking.h"
+#include "toolkit/Form.h"
 #include "toolkit/Toolkit.h"
 
 namespace launcher {
@@ -24,7 +24,7 @@ Module1::Module1(LauncherServices services) : ListLines(kTableSlots), services_(
 
 Module1::~Module1() = default;
 
-void Module1::ApplyAlwaysOnTop(bool on) { services_.stacking.SetAlwaysOnTop(mascot_->Window(), on); }
+void Module1::ApplyAlwaysOnTop(bool on) { mascot_->Window().SetAlwaysOnTop(on); }
 
 void Module1::StartUp(const StartupHooks& hooks)
 {

@@ -20,7 +20,6 @@ class KeyState;
 class NarrowText;
 class ProgramStarter;
 class Toolkit;
-class WindowStacking;
 }  // namespace platform
 
 namespace launcher {
@@ -38,7 +37,6 @@ struct LauncherServices {
     platform::KeyState& keys;
     platform::Clock& clock;
     platform::NarrowText& narrow;
-    platform::WindowStacking& stacking;
     platform::IconSource& icons;
     platform::ProgramStarter& starter;
     std::string programDirectory;  // UTF-8, without a trailing separator

@@ -14,7 +14,6 @@
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
-#include "WindowStacking.h"
 
 namespace platform::headless {
 
@@ -75,19 +74,6 @@ public:
     }
 };
 
-class FakeStacking final : public WindowStacking {
-public:
-    void SetAlwaysOnTop(Form& form, bool on) override
-    {
-        calls.push_back({&form, on});
-    }
-    struct Call {
-        Form* form;
-        bool on;
-    };
-    std::vector<Call> calls;
-};
-
 class FakeIconSource final : public IconSource {
 public:
     std::shared_ptr<const Image> FirstIcon(const std::string& path) override
@@ -132,7 +118,6 @@ struct FakeSystem {
     FakeKeyState keys;
     FakeClock clock;
     Utf8NarrowText narrow;
-    FakeStacking stacking;
     FakeIconSource icons;
     FakeStarter starter;
     FakeShortcutReader shortcuts;

@@ -133,7 +133,7 @@ bool HeadlessMenu::Choose(const std::string& name)
     return false;
 }
 
-HeadlessForm::HeadlessForm(HeadlessToolkit& tk, const FormDesign& d) : toolkit(tk), design(d), handle(tk.nextHandle++)
+HeadlessForm::HeadlessForm(HeadlessToolkit& tk, const FormDesign& d) : toolkit(tk), design(d)
 {
     toolkit.forms.push_back(this);
 }
@@ -156,6 +156,8 @@ std::unique_ptr<PopupMenu> HeadlessForm::AddPopupMenu(const std::string& caption
     menus.push_back(menu.get());
     return menu;
 }
+
+void HeadlessForm::SetAlwaysOnTop(bool on) { toolkit.alwaysOnTop.push_back({this, on}); }
 
 void HeadlessForm::RequestClose()
 {

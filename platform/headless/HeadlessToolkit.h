@@ -225,7 +225,7 @@ public:
     void SetTransparentColour(Rgb key) override { transparent = key; }
     void KeepOnlyClientRect(const PixelRect& r) override { visibleRect = r; }
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
-    [[nodiscard]] std::uintptr_t NativeHandle() override { return handle; }
+    void SetAlwaysOnTop(bool on) override;
 
     // The user closes the window with its close button.
     void RequestClose();
@@ -240,7 +240,6 @@ public:
     std::optional<PixelRect> visibleRect;
     std::vector<HeadlessMenu*> menus;
     std::function<void()> closeRequested;
-    std::uintptr_t handle;
 };
 
 class HeadlessToolkit final : public Toolkit {
@@ -252,7 +251,6 @@ public:
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended; }
     [[nodiscard]] int ExitStatus() const override { return exitStatus; }
-    std::int16_t OwnWindowKeyState(VirtualKey) override { return 0; }
     void Notify(const std::string& title, const std::string& message) override;
     void ReportFatal(const std::string& message) override { fatal.push_back(message); }
 
@@ -276,7 +274,12 @@ public:
     };
     std::vector<Message> notices;
     std::vector<std::string> fatal;
-    std::uintptr_t nextHandle = 1;
+    // Every always-on-top change of a form, in order.
+    struct StackingCall {
+        Form* form;
+        bool on;
+    };
+    std::vector<StackingCall> alwaysOnTop;
 };
 
 }  // namespace platform::headless

@@ -16,6 +16,12 @@ public:
     FormContext(RunState& run, QWidget& window) : run_(run), window_(&window) {}
 
     [[nodiscard]] bool HandlersMayRun() const { return !run_.ended; }
+    void SetAlwaysOnTop(bool on)
+    {
+        if (window_) {
+            run_.stayOnTop.Apply(*window_, on);
+        }
+    }
     [[nodiscard]] QWidget* Window() const { return window_; }
     TabOrder& Focus() { return tabOrder_; }
     WindowShape& Shape() { return shape_; }

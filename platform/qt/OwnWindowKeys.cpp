@@ -48,7 +48,7 @@ OwnWindowKeys::OwnWindowKeys()
     }
 }
 
-std::int16_t OwnWindowKeys::Query(VirtualKey key)
+std::int16_t OwnWindowKeys::GetAsyncKeyState(VirtualKey key)
 {
     KeySeen& seen = keys_[SlotOf(key)];
     const int state = (seen.down ? 0x8000 : 0) | (seen.pressedSince ? 1 : 0);

@@ -1,5 +1,5 @@
 // The launcher's keys as typed into the program's own windows, seen by an
-// application-wide event filter.
+// application-wide event filter: the key state where the system's cannot be read.
 #pragma once
 
 #include <QObject>
@@ -10,14 +10,17 @@
 
 namespace platform::qt {
 
-class OwnWindowKeys final : public QObject {
+class OwnWindowKeys final : public QObject, public KeyState {
 public:
-    // Watches every key event of the application from now on.
+    // Watches every key event of the application from now on (the application
+    // must exist).
     OwnWindowKeys();
 
     // 0x8000 when the key is down now, | 1 when it was pressed since the previous
     // query of the same key; 0 otherwise.
-    std::int16_t Query(VirtualKey key);
+    std::int16_t GetAsyncKeyState(VirtualKey key) override;
+    // Key presses in the program's windows are window events.
+    [[nodiscard]] bool WakesTheLoop() const override { return true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

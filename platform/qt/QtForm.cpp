@@ -139,6 +139,6 @@ std::unique_ptr<PopupMenu> QtForm::AddPopupMenu(const std::string& caption, std:
     return std::make_unique<QtPopupMenu>(*window_, context_, caption, std::move(items));
 }
 
-std::uintptr_t QtForm::NativeHandle() { return window_ ? static_cast<std::uintptr_t>(window_->winId()) : 0; }
+void QtForm::SetAlwaysOnTop(bool on) { context_->SetAlwaysOnTop(on); }
 
 }  // namespace platform::qt

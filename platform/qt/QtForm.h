@@ -34,7 +34,7 @@ public:
     // exists already) and shows only the rectangle.
     void KeepOnlyClientRect(const PixelRect& visible) override;
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
-    [[nodiscard]] std::uintptr_t NativeHandle() override;
+    void SetAlwaysOnTop(bool on) override;
 
     // The window, or null once it is gone; the context its controls share.
     [[nodiscard]] FormWindow* NativeWindow() const { return window_; }

@@ -8,13 +8,11 @@
 #include <iostream>
 #include <vector>
 
-#include "OwnWindowKeys.h"
 #include "PlatformChoice.h"
 #include "QtForm.h"
 #include "QtMessages.h"
 #include "QtText.h"
 #include "RunState.h"
-#include "SystemServices.h"
 
 namespace platform::qt {
 namespace {
@@ -64,7 +62,6 @@ struct QtToolkit::Impl {
     std::deque<std::function<void()>> tasks;
     std::vector<std::weak_ptr<FormContext>> forms;
     QTimer wake;  // ends a wait for events
-    OwnWindowKeys keys;
 };
 
 QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
@@ -138,8 +135,6 @@ void QtToolkit::EndProgram(int status)
 bool QtToolkit::Ended() const { return impl_->run.ended; }
 
 int QtToolkit::ExitStatus() const { return impl_->run.exitStatus; }
-
-std::int16_t QtToolkit::OwnWindowKeyState(VirtualKey key) { return impl_->keys.Query(key); }
 
 void QtToolkit::Notify(const std::string& title, const std::string& message)
 {

@@ -36,7 +36,6 @@ public:
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override;
     [[nodiscard]] int ExitStatus() const override;
-    std::int16_t OwnWindowKeyState(VirtualKey key) override;
     void Notify(const std::string& title, const std::string& message) override;
     // Prints on stderr; shows a box too unless Qt runs without a real display
     // (the offscreen and minimal platforms).

@@ -1,7 +1,6 @@
 // Top-level windows of the toolkit.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,9 +55,10 @@ public:
     // The menu is owned by the caller and shown only when popped up.
     virtual std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) = 0;
 
-    // The system's handle of the window (X11 window id, HWND), for the window services.
-    // Creates the native window if it does not exist yet; never changes afterwards.
-    [[nodiscard]] virtual std::uintptr_t NativeHandle() = 0;
+    // Puts the form above every normal window (on) or back into the normal
+    // stacking (off). Takes effect at once, also before the form is first shown,
+    // without hiding or re-creating the window.
+    virtual void SetAlwaysOnTop(bool on) = 0;
 };
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "KeyState.h"
 #include "toolkit/Form.h"
 
 namespace platform {
@@ -35,11 +34,6 @@ public:
     [[nodiscard]] virtual bool Ended() const = 0;
     [[nodiscard]] virtual int ExitStatus() const = 0;
 
-    // Keys typed into the program's own windows, for systems where the global key
-    // state cannot be read: non-zero when the key is down or was pressed since
-    // the previous query of the same key.
-    virtual std::int16_t OwnWindowKeyState(VirtualKey key) = 0;
-
     // A message that does not block the program: it stays on screen for a few
     // seconds or until dismissed, while the main loop keeps running.
     virtual void Notify(const std::string& title, const std::string& message) = 0;
@@ -47,5 +41,10 @@ public:
     // box that the user closes. Returns when it is closed.
     virtual void ReportFatal(const std::string& message) = 0;
 };
+
+// The toolkit of this system (one definition per backend, chosen by the build),
+// started with the program's arguments; null, after saying why on stderr, when
+// there is no display to show windows on.
+std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv);
 
 }  // namespace platform

@@ -10,7 +10,6 @@ SystemServices CreateSystemServices(Toolkit&)
     services.keys = win32::MakeAsyncKeyState();
     services.clock = win32::MakeMultimediaClock();
     services.narrow = win32::MakeCodePageNarrowText(CP_ACP);
-    services.stacking = win32::MakeWindowPosStacking();
     services.icons = win32::MakeShellIconSource();
     services.shortcuts = win32::MakeShellLinkShortcutReader();
     services.starter = win32::MakeCreateProcessStarter();

@@ -184,6 +184,11 @@ void Win32Form::SetTransparentColour(Rgb key)
     ::RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
+void Win32Form::SetAlwaysOnTop(bool on)
+{
+    ::SetWindowPos(window_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
 {
     if (window_ == nullptr) {

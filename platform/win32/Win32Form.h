@@ -28,7 +28,8 @@ public:
     void SetTransparentColour(Rgb key) override;
     void KeepOnlyClientRect(const PixelRect& visible) override;
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
-    [[nodiscard]] std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(window_); }
+    // SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST.
+    void SetAlwaysOnTop(bool on) override;
 
     [[nodiscard]] HWND HostWindow() const override { return window_; }
     [[nodiscard]] Rgb HostBackColour() const override { return back_; }

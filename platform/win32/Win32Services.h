@@ -11,7 +11,6 @@
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
-#include "WindowStacking.h"
 
 namespace platform::win32 {
 
@@ -21,8 +20,6 @@ std::unique_ptr<KeyState> MakeAsyncKeyState();
 std::unique_ptr<Clock> MakeMultimediaClock();
 // Text in the given code page (CP_ACP for the system's narrow code page).
 std::unique_ptr<NarrowText> MakeCodePageNarrowText(UINT codePage = CP_ACP);
-// SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST on the form's window.
-std::unique_ptr<WindowStacking> MakeWindowPosStacking();
 // ExtractIconW of the file's first icon, drawn into a 32-bit image.
 std::unique_ptr<IconSource> MakeShellIconSource();
 // .lnk files read by the program's own shell-link reader; other files are not shortcuts.

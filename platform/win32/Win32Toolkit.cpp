@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "SystemServices.h"
 #include "win32/GuiFont.h"
 #include "win32/WideText.h"
 #include "win32/Win32Form.h"
@@ -126,12 +125,6 @@ void Win32Toolkit::EndProgram(int status)
         form->DestroyWindowNow();
     }
     notices_.clear();
-}
-
-std::int16_t Win32Toolkit::OwnWindowKeyState(VirtualKey key)
-{
-    // The keys as this thread's windows saw them; the global state is GetAsyncKeyState's.
-    return static_cast<std::int16_t>(::GetKeyState(static_cast<int>(key)) & 0x8000 ? 1 : 0);
 }
 
 void Win32Toolkit::Notify(const std::string& title, const std::string& message)

@@ -31,7 +31,6 @@ public:
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended_; }
     [[nodiscard]] int ExitStatus() const override { return exitStatus_; }
-    std::int16_t OwnWindowKeyState(VirtualKey key) override;
     void Notify(const std::string& title, const std::string& message) override;
     void ReportFatal(const std::string& message) override;
 

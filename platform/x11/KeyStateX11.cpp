@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Toolkit.h"
 #include "x11/X11Services.h"
 #include "x11/XDisplay.h"
 
@@ -135,19 +134,6 @@ private:
     std::bitset<kKeyCodes> down_;  // key codes pressed and not yet released
 };
 
-// Where the X server cannot tell the keys of other windows: the keys typed into
-// the program's own windows.
-class OwnWindowKeys final : public KeyState {
-public:
-    explicit OwnWindowKeys(Toolkit& toolkit) : toolkit_(toolkit) {}
-    std::int16_t GetAsyncKeyState(VirtualKey key) override { return toolkit_.OwnWindowKeyState(key); }
-    // Key presses in her windows are window events.
-    bool WakesTheLoop() const override { return true; }
-
-private:
-    Toolkit& toolkit_;
-};
-
 // Asks for raw key presses and releases of every master keyboard, whatever
 // window has the focus. Returns the XInput extension's opcode, or -1 with the reason.
 int SelectRawKeyEvents(Display* display, std::string& why)
@@ -176,14 +162,14 @@ int SelectRawKeyEvents(Display* display, std::string& why)
 
 }  // namespace
 
-std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit)
+std::unique_ptr<KeyState> MakeX11KeyState(std::unique_ptr<KeyState> fallback)
 {
     std::string why;
     DisplayPtr display = x11::OpenOwnDisplay(why);
     int opcode = display ? SelectRawKeyEvents(display.get(), why) : -1;
     if (opcode < 0) {
         std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", why.c_str());
-        return std::make_unique<OwnWindowKeys>(toolkit);
+        return fallback;
     }
     return std::make_unique<GlobalKeyState>(std::move(display), opcode);
 }

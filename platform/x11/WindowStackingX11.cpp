@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "toolkit/Form.h"
 #include "x11/X11Services.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
-using x11::DisplayPtr;
+static_assert(std::is_same_v<WindowId, Window>);
 
 // _NET_WM_STATE client message actions.
 constexpr long kNetWmStateRemove = 0;
@@ -40,10 +40,9 @@ public:
     {
     }
 
-    void SetAlwaysOnTop(Form& form, bool on) override
+    void SetAlwaysOnTop(WindowId window, bool on) override
     {
-        const auto window = static_cast<Window>(form.NativeHandle());
-        x11::IgnoreXErrors ignoreVanishedWindow;
+        IgnoreXErrors ignoreVanishedWindow;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_.get(), window, &attributes)) {
             if (KnownToWindowManager(window, attributes)) {
@@ -121,15 +120,15 @@ private:
 // Without an X server there is no stacking to change.
 class NoStacking final : public WindowStacking {
 public:
-    void SetAlwaysOnTop(Form&, bool) override {}
+    void SetAlwaysOnTop(WindowId, bool) override {}
 };
 
 }  // namespace
 
-std::unique_ptr<WindowStacking> MakeX11WindowStacking()
+std::unique_ptr<WindowStacking> MakeNetWmStacking()
 {
     std::string why;
-    DisplayPtr display = x11::OpenOwnDisplay(why);
+    DisplayPtr display = OpenOwnDisplay(why);
     if (!display) {
         std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n", why.c_str());
         return std::make_unique<NoStacking>();
@@ -137,4 +136,4 @@ std::unique_ptr<WindowStacking> MakeX11WindowStacking()
     return std::make_unique<NetWmStacking>(std::move(display));
 }
 
-}  // namespace platform
+}  // namespace platform::x11

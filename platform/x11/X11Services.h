@@ -1,20 +1,36 @@
-// Makers of the services that talk to the X server.
+// Makers of the services that talk to the X server. The toolkit backend that
+// shows its windows on X11 uses them.
 #pragma once
 
 #include <memory>
 
 #include "KeyState.h"
-#include "WindowStacking.h"
 
 namespace platform {
 
-class Toolkit;
-
 // Keys seen system-wide: down at the query, or pressed since the previous query.
-// Without an X server it says so on stderr and reads the keys typed into the
-// program's own windows from the toolkit.
-std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit);
-// Always on top through the window manager's _NET_WM_STATE_ABOVE.
-std::unique_ptr<WindowStacking> MakeX11WindowStacking();
+// Where the X server cannot tell them (no server, no XInput 2) it says so on
+// stderr and returns `fallback` instead.
+std::unique_ptr<KeyState> MakeX11KeyState(std::unique_ptr<KeyState> fallback);
 
+namespace x11 {
+
+// An X window id (an XID), without the Xlib headers.
+using WindowId = unsigned long;
+
+class WindowStacking {
+public:
+    virtual ~WindowStacking() = default;
+    // Puts the window above every normal window (on) or back into the normal
+    // stacking (off), through the window manager's _NET_WM_STATE_ABOVE. Takes
+    // effect at once, also before the window is first mapped, without unmapping
+    // it. A window that is gone is ignored.
+    virtual void SetAlwaysOnTop(WindowId window, bool on) = 0;
+};
+
+// Stacking over a connection of its own; without an X server it says so on
+// stderr and changes nothing.
+std::unique_ptr<WindowStacking> MakeNetWmStacking();
+
+}  // namespace x11
 }  // namespace platform

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
-    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.stacking,
+    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
                               *services.icons, *services.starter, folder});
     module.DroppedPath = dropped;
 

@@ -109,9 +109,9 @@ TEST_F(Form3Test, StartUpCreatesItHiddenCheckedAndMakesTheMascotTopmost)
     EXPECT_TRUE(dialog.Check1->Checked());
     EXPECT_TRUE(dialog.AlwaysOnTop());
     EXPECT_EQ(Items(dialog), Names(3));
-    ASSERT_EQ(stacking.calls.size(), 1u);
-    EXPECT_EQ(stacking.calls[0].form, &mascot->Window());
-    EXPECT_TRUE(stacking.calls[0].on);
+    ASSERT_EQ(toolkit.alwaysOnTop.size(), 1u);
+    EXPECT_EQ(toolkit.alwaysOnTop[0].form, &mascot->Window());
+    EXPECT_TRUE(toolkit.alwaysOnTop[0].on);
 }
 
 struct ApplyCase {
@@ -131,9 +131,9 @@ TEST_P(Form3Applies, Command2AppliesTheBoxToTheMascotAndUnloads)
     }
     As<HeadlessButton>(dialog.Command2).Click();
 
-    ASSERT_EQ(stacking.calls.size(), 2u);
-    EXPECT_EQ(stacking.calls[1].form, &mascot->Window());
-    EXPECT_EQ(stacking.calls[1].on, GetParam().appliedOn);
+    ASSERT_EQ(toolkit.alwaysOnTop.size(), 2u);
+    EXPECT_EQ(toolkit.alwaysOnTop[1].form, &mascot->Window());
+    EXPECT_EQ(toolkit.alwaysOnTop[1].on, GetParam().appliedOn);
     ExpectClosed();
 }
 
@@ -154,7 +154,7 @@ TEST_P(Form3Dismissals, ApplyNothingAndUnload)
     } else {
         WindowOf(dialog).RequestClose();
     }
-    EXPECT_EQ(stacking.calls.size(), 1u);  // only the one of start-up
+    EXPECT_EQ(toolkit.alwaysOnTop.size(), 1u);  // only the one of start-up
     ExpectClosed();
 }
 
@@ -177,14 +177,14 @@ TEST_F(Form3Test, LifecycleThroughFormInstance)
 
     As<HeadlessCheckBox>(shown.Check1).checked = false;
     As<HeadlessButton>(shown.Command2).Click();
-    EXPECT_FALSE(stacking.calls.back().on);
+    EXPECT_FALSE(toolkit.alwaysOnTop.back().on);
     ExpectClosed();
 
     dialogs::Form3& again = ShowSettings();
     EXPECT_TRUE(again.Check1->Checked());
     EXPECT_EQ(Items(again), Names(4));
     As<HeadlessButton>(again.Command2).Click();
-    EXPECT_TRUE(stacking.calls.back().on);
+    EXPECT_TRUE(toolkit.alwaysOnTop.back().on);
     ExpectClosed();
 }
 
@@ -269,7 +269,7 @@ TEST_P(Form3Unreadable, OpensWithAnEmptyListAndAMessage)
     EXPECT_TRUE(dialog.Check1->Checked());
 
     As<HeadlessButton>(dialog.Command2).Click();
-    EXPECT_TRUE(stacking.calls.back().on);
+    EXPECT_TRUE(toolkit.alwaysOnTop.back().on);
     ExpectClosed();
 }
 

@@ -14,9 +14,9 @@ TEST_F(LauncherTest, StartUpShowsTheFirstPageTopmostThenTheFirstPassHidesTheBall
     StartUp(true);
     EXPECT_EQ(mascot->Marker().Left(), 10);
     EXPECT_EQ(MarkerTop(), 32);
-    ASSERT_EQ(stacking.calls.size(), 1u);
-    EXPECT_EQ(stacking.calls[0].form, mascot->window.get());
-    EXPECT_TRUE(stacking.calls[0].on);
+    ASSERT_EQ(toolkit.alwaysOnTop.size(), 1u);
+    EXPECT_EQ(toolkit.alwaysOnTop[0].form, mascot->window.get());
+    EXPECT_TRUE(toolkit.alwaysOnTop[0].on);
     EXPECT_TRUE(mascot->HWindow().shown);
     EXPECT_TRUE(mascot->balloon->Visible()) << "shown at first in its design state";
     EXPECT_EQ(module->ListShown, 0);
@@ -34,8 +34,8 @@ TEST_F(LauncherTest, AlwaysOnTopSettingOffIsApplied)
 {
     WriteEntries(1);
     StartUp(false);
-    ASSERT_EQ(stacking.calls.size(), 1u);
-    EXPECT_FALSE(stacking.calls[0].on);
+    ASSERT_EQ(toolkit.alwaysOnTop.size(), 1u);
+    EXPECT_FALSE(toolkit.alwaysOnTop[0].on);
 }
 
 TEST_F(LauncherTest, F12FlipsTheBalloonAndTheSamePassLaysItOut)

@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 #include <chrono>
 
+#include "OwnWindowKeys.h"
 #include "PlatformChoice.h"
 #include "QtControls.h"
 #include "QtForm.h"
@@ -111,25 +112,26 @@ TEST_F(QtToolkitTest, WaitingReturnsAtOnceWhenATaskIsPendingAndAfterTheTimeOther
 
 TEST_F(QtToolkitTest, KeysTypedIntoOwnWindowsCountUntilQueried)
 {
+    qt::OwnWindowKeys keys;
     auto form = toolkit->CreateForm({"ファイルの追加", 371, 89});
     auto text = form->AddTextBox({{0, 0, 100, 20}, 0});
     form->Show();
     QWidget& target = *dynamic_cast<qt::QtTextBox&>(*text).NativeWidget();
 
-    EXPECT_EQ(toolkit->OwnWindowKeyState(VirtualKey::F12), 0);
+    EXPECT_EQ(keys.GetAsyncKeyState(VirtualKey::F12), 0);
     QTest::keyPress(&target, Qt::Key_F12);
-    EXPECT_NE(toolkit->OwnWindowKeyState(VirtualKey::F12), 0) << "down";
-    EXPECT_NE(toolkit->OwnWindowKeyState(VirtualKey::F12), 0) << "still down";
+    EXPECT_NE(keys.GetAsyncKeyState(VirtualKey::F12), 0) << "down";
+    EXPECT_NE(keys.GetAsyncKeyState(VirtualKey::F12), 0) << "still down";
     QTest::keyRelease(&target, Qt::Key_F12);
-    EXPECT_EQ(toolkit->OwnWindowKeyState(VirtualKey::F12), 0);
+    EXPECT_EQ(keys.GetAsyncKeyState(VirtualKey::F12), 0);
 
     QTest::keyClick(&target, Qt::Key_Down);  // a tap between two queries
-    EXPECT_EQ(toolkit->OwnWindowKeyState(VirtualKey::Up), 0);
-    EXPECT_EQ(toolkit->OwnWindowKeyState(VirtualKey::Down), 1);
-    EXPECT_EQ(toolkit->OwnWindowKeyState(VirtualKey::Down), 0) << "every query starts a new since";
+    EXPECT_EQ(keys.GetAsyncKeyState(VirtualKey::Up), 0);
+    EXPECT_EQ(keys.GetAsyncKeyState(VirtualKey::Down), 1);
+    EXPECT_EQ(keys.GetAsyncKeyState(VirtualKey::Down), 0) << "every query starts a new since";
 
     QTest::keyClick(&target, Qt::Key_Enter);  // the keypad's Enter counts as Return
-    EXPECT_NE(toolkit->OwnWindowKeyState(VirtualKey::Return), 0);
+    EXPECT_NE(keys.GetAsyncKeyState(VirtualKey::Return), 0);
 }
 
 TEST_F(QtToolkitTest, NotifyShowsAModelessBoxAndReturns)

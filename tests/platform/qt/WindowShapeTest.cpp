@@ -94,20 +94,21 @@ TEST_F(MascotShape, OnlyTheNonGreenPixelsInsideTheRectangleAreShown)
     }
 }
 
-TEST_F(MascotShape, TheWindowHasNoFrameAndKeepsItsNativeHandle)
+TEST_F(MascotShape, TheWindowHasNoFrameAndKeepsItsNativeWindow)
 {
+    const auto nativeId = [](platform::Form& f) { return dynamic_cast<qt::QtForm&>(f).NativeWindow()->winId(); };
     auto dialog = toolkit->CreateForm({"Form1", 227, 205});
-    const std::uintptr_t handle = dialog->NativeHandle();  // native window made before the cut
+    const WId handle = nativeId(*dialog);  // native window made before the cut
     dialog->SetTransparentColour(kTransparentGreen);
     dialog->KeepOnlyClientRect({0, 0, 217, 201});
     dialog->Show();
-    EXPECT_EQ(dialog->NativeHandle(), handle);
+    EXPECT_EQ(nativeId(*dialog), handle);
     EXPECT_TRUE(dynamic_cast<qt::QtForm&>(*dialog).NativeWindow()->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
 
-    const std::uintptr_t mascotHandle = form->NativeHandle();
+    const WId mascotHandle = nativeId(*form);
     form->Show();
     EXPECT_TRUE(Window().windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(form->NativeHandle(), mascotHandle);
+    EXPECT_EQ(nativeId(*form), mascotHandle);
 }
 
 TEST_F(MascotShape, MovingTheCharacterChangesTheShapeOnceLazily)

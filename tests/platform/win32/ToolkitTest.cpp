@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "SystemServices.h"
 #include "toolkit/Toolkit.h"
+#include "win32/Win32Form.h"
 
 namespace {
 
@@ -52,8 +52,24 @@ protected:
     {
         return toolkit->CreateForm(design);
     }
-    static HWND Hwnd(Form& form) { return reinterpret_cast<HWND>(form.NativeHandle()); }
+    static HWND Hwnd(Form& form) { return dynamic_cast<win32::Win32Form&>(form).HostWindow(); }
 };
+
+TEST_F(Win32ToolkitTest, AlwaysOnTopSwitchesTheTopmostStyleBeforeAndAfterShowing)
+{
+    const auto form = MakeForm();
+    const auto topmost = [&] { return (::GetWindowLongPtrW(Hwnd(*form), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_FALSE(topmost());
+    form->SetAlwaysOnTop(true);
+    EXPECT_TRUE(topmost()) << "set while hidden";
+    form->Show();
+    toolkit->ProcessEvents();
+    EXPECT_TRUE(topmost());
+    form->SetAlwaysOnTop(false);
+    EXPECT_FALSE(topmost());
+    form->SetAlwaysOnTop(true);
+    EXPECT_TRUE(topmost()) << "set while shown";
+}
 
 TEST_F(Win32ToolkitTest, FormsGetExactlyTheirClientSizeWhateverTheirFrame)
 {

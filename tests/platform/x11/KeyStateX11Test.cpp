@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/Toolkit.h"
 #include "x11/X11Services.h"
 
 // Xlib last: its macros (None, Bool, Above...) clash with other headers.
@@ -25,21 +24,14 @@ using platform::VirtualKey;
 constexpr std::int16_t kDownNow = platform::kKeyDownNow;
 constexpr std::int16_t kPressedSince = platform::kKeyPressedSince;
 
-// A toolkit that only answers the own-window key query, from a table.
-class OwnKeysToolkit final : public platform::Toolkit {
+// The key state of the program's own windows, from a table.
+class TableKeys final : public platform::KeyState {
 public:
-    std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign&) override { return nullptr; }
-    void ProcessEvents() override {}
-    void WaitForEvents(std::uint32_t) override {}
-    void Post(std::function<void()>) override {}
-    void EndProgram(int) override {}
-    [[nodiscard]] bool Ended() const override { return false; }
-    [[nodiscard]] int ExitStatus() const override { return 0; }
-    std::int16_t OwnWindowKeyState(VirtualKey key) override { return ownKeys[key]; }
-    void Notify(const std::string&, const std::string&) override {}
-    void ReportFatal(const std::string&) override {}
+    explicit TableKeys(std::map<VirtualKey, std::int16_t> keys) : keys_(std::move(keys)) {}
+    std::int16_t GetAsyncKeyState(VirtualKey key) override { return keys_[key]; }
 
-    std::map<VirtualKey, std::int16_t> ownKeys;
+private:
+    std::map<VirtualKey, std::int16_t> keys_;
 };
 
 // Another client holds the focus; keys are typed through XTest, as a user would.
@@ -54,7 +46,7 @@ protected:
         ASSERT_TRUE(x11test::WaitUntil([&] { return x11test::Managed(typist_.get(), focused_); }));
         XSetInputFocus(typist_.get(), focused_, RevertToParent, CurrentTime);
         XSync(typist_.get(), False);
-        keys_ = platform::MakeX11KeyState(toolkit_);
+        keys_ = platform::MakeX11KeyState(std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{}));
     }
 
     void Press(KeySym keysym) { Send(keysym, True); }
@@ -82,7 +74,6 @@ protected:
         }
     }
 
-    OwnKeysToolkit toolkit_;
     x11test::DisplayPtr typist_;
     Window focused_ = 0;
     std::unique_ptr<platform::KeyState> keys_;
@@ -174,12 +165,10 @@ private:
 
 TEST_F(KeysWithoutServer, SaysSoOnceAndReadsTheProgramsOwnWindows)
 {
-    OwnKeysToolkit toolkit;
-    toolkit.ownKeys[VirtualKey::F12] = kPressedSince;
-    toolkit.ownKeys[VirtualKey::Down] = kDownNow;
-
     testing::internal::CaptureStderr();
-    auto keys = platform::MakeX11KeyState(toolkit);
+    auto keys = platform::MakeX11KeyState(
+        std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{{VirtualKey::F12, kPressedSince},
+                                                                        {VirtualKey::Down, kDownNow}}));
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessToolkit.h"
 #include "x11/X11Services.h"
 
 // Xlib last: its macros (None, Bool, Above...) clash with other headers.
@@ -26,74 +25,67 @@ protected:
     {
         display_.reset(XOpenDisplay(nullptr));
         ASSERT_TRUE(display_) << "no X server: run this under the X session script";
-        stacking_ = platform::MakeX11WindowStacking();
+        stacking_ = platform::x11::MakeNetWmStacking();
     }
 
-    // A form whose native window is a plain X window of ours, not yet mapped.
-    platform::Form& NewForm(int x, int y)
+    // A plain X window of ours, not yet mapped.
+    Window NewWindow(int x, int y)
     {
-        const Window window = x11test::CreatePlainWindow(display_.get(), x, y, 120, 90, StructureNotifyMask);
-        forms_.push_back(toolkit_.CreateForm({"Form1", 120, 90}));
-        static_cast<platform::headless::HeadlessForm&>(*forms_.back()).handle = window;
-        return *forms_.back();
+        return x11test::CreatePlainWindow(display_.get(), x, y, 120, 90, StructureNotifyMask);
     }
 
-    static Window WindowOf(platform::Form& form) { return static_cast<Window>(form.NativeHandle()); }
-
-    void MapAndWaitManaged(platform::Form& form)
+    void MapAndWaitManaged(Window window)
     {
-        XMapWindow(display_.get(), WindowOf(form));
+        XMapWindow(display_.get(), window);
         XSync(display_.get(), False);
-        ASSERT_TRUE(WaitUntil([&] { return x11test::Managed(display_.get(), WindowOf(form)); }));
+        ASSERT_TRUE(WaitUntil([&] { return x11test::Managed(display_.get(), window); }));
     }
 
-    std::vector<std::string> StateOf(platform::Form& form) { return NetWmState(display_.get(), WindowOf(form)); }
+    std::vector<std::string> StateOf(Window window) { return NetWmState(display_.get(), window); }
 
-    bool HasAbove(platform::Form& form) { return Contains(StateOf(form), "_NET_WM_STATE_ABOVE"); }
+    bool HasAbove(Window window) { return Contains(StateOf(window), "_NET_WM_STATE_ABOVE"); }
 
-    bool Topmost(platform::Form& form)
+    bool Topmost(Window window)
     {
         const std::vector<Window> stack = x11test::Stacking(display_.get());
-        return !stack.empty() && stack.back() == WindowOf(form);
+        return !stack.empty() && stack.back() == window;
     }
 
     // Sets the window's _NET_WM_STATE to these atoms, as another part of the
     // program might before the window is shown.
-    void SetState(platform::Form& form, const std::vector<const char*>& names)
+    void SetState(Window window, const std::vector<const char*>& names)
     {
         std::vector<long> atoms;
         for (const char* name : names) atoms.push_back(static_cast<long>(x11test::Intern(display_.get(), name)));
-        XChangeProperty(display_.get(), WindowOf(form), x11test::Intern(display_.get(), "_NET_WM_STATE"), XA_ATOM, 32,
+        XChangeProperty(display_.get(), window, x11test::Intern(display_.get(), "_NET_WM_STATE"), XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
                         static_cast<int>(atoms.size()));
         XSync(display_.get(), False);
     }
 
     // Whether the server told us the window was unmapped since the last call.
-    bool WasUnmapped(platform::Form& form)
+    bool WasUnmapped(Window window)
     {
         bool unmapped = false;
         XEvent event;
         XSync(display_.get(), False);
-        while (XCheckTypedWindowEvent(display_.get(), WindowOf(form), UnmapNotify, &event)) unmapped = true;
+        while (XCheckTypedWindowEvent(display_.get(), window, UnmapNotify, &event)) unmapped = true;
         return unmapped;
     }
 
     x11test::DisplayPtr display_;
-    std::unique_ptr<platform::WindowStacking> stacking_;
-    platform::headless::HeadlessToolkit toolkit_;
-    std::vector<std::unique_ptr<platform::Form>> forms_;
+    std::unique_ptr<platform::x11::WindowStacking> stacking_;
 };
 
 TEST_F(AlwaysOnTop, SetBeforeTheFirstMapIsTakenUpByTheWindowManager)
 {
-    platform::Form& mascot = NewForm(10, 10);
+    const Window mascot = NewWindow(10, 10);
     stacking_->SetAlwaysOnTop(mascot, true);
     EXPECT_EQ(StateOf(mascot), std::vector<std::string>{"_NET_WM_STATE_ABOVE"});
 
     MapAndWaitManaged(mascot);
     EXPECT_TRUE(WaitUntil([&] { return HasAbove(mascot); }));
-    platform::Form& later = NewForm(30, 30);
+    const Window later = NewWindow(30, 30);
     MapAndWaitManaged(later);
     EXPECT_TRUE(WaitUntil([&] { return x11test::Stacking(display_.get()).size() == 2; }));
     EXPECT_TRUE(WaitUntil([&] { return Topmost(mascot); })) << "a window mapped later stays below";
@@ -116,7 +108,7 @@ TEST_F(AlwaysOnTop, OnAnUnmappedWindowOnlyAboveChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::Form& form = NewForm(0, 0);
+        const Window form = NewWindow(0, 0);
         if (!c.before.empty()) SetState(form, c.before);
         stacking_->SetAlwaysOnTop(form, c.on);
         EXPECT_EQ(StateOf(form), c.after);
@@ -125,22 +117,22 @@ TEST_F(AlwaysOnTop, OnAnUnmappedWindowOnlyAboveChanges)
 
 TEST_F(AlwaysOnTop, SwitchesAMappedWindowWithoutUnmappingIt)
 {
-    platform::Form& mascot = NewForm(10, 10);
+    const Window mascot = NewWindow(10, 10);
     MapAndWaitManaged(mascot);
-    platform::Form& other = NewForm(40, 40);
+    const Window other = NewWindow(40, 40);
     MapAndWaitManaged(other);
     ASSERT_FALSE(WasUnmapped(mascot));
 
     stacking_->SetAlwaysOnTop(mascot, true);
     EXPECT_TRUE(WaitUntil([&] { return HasAbove(mascot) && Topmost(mascot); }));
 
-    XRaiseWindow(display_.get(), WindowOf(other));  // another window asks to come to the front
+    XRaiseWindow(display_.get(), other);  // another window asks to come to the front
     XSync(display_.get(), False);
     EXPECT_FALSE(WaitUntil([&] { return !Topmost(mascot); }, std::chrono::milliseconds(300)));
 
     stacking_->SetAlwaysOnTop(mascot, false);
     EXPECT_TRUE(WaitUntil([&] { return !HasAbove(mascot); }));
-    XRaiseWindow(display_.get(), WindowOf(other));
+    XRaiseWindow(display_.get(), other);
     XSync(display_.get(), False);
     EXPECT_TRUE(WaitUntil([&] { return Topmost(other); })) << "back in the normal stacking";
 
@@ -149,8 +141,8 @@ TEST_F(AlwaysOnTop, SwitchesAMappedWindowWithoutUnmappingIt)
 
 TEST_F(AlwaysOnTop, AWindowThatIsGoneIsIgnored)
 {
-    platform::Form& form = NewForm(0, 0);
-    XDestroyWindow(display_.get(), WindowOf(form));
+    const Window form = NewWindow(0, 0);
+    XDestroyWindow(display_.get(), form);
     XSync(display_.get(), False);
     stacking_->SetAlwaysOnTop(form, true);  // must not end the program
     SUCCEED();
