@@ -29,6 +29,7 @@ class TableKeys final : public platform::KeyState {
 public:
     explicit TableKeys(std::map<VirtualKey, std::int16_t> keys) : keys_(std::move(keys)) {}
     std::int16_t GetAsyncKeyState(VirtualKey key) override { return keys_[key]; }
+    [[nodiscard]] bool WakesTheLoop() const override { return true; }
 
 private:
     std::map<VirtualKey, std::int16_t> keys_;
