@@ -1,0 +1,56 @@
+#include "RegularFile.h"
+
+namespace platform {
+namespace {
+
+// A byte count as a user reads it: "4 MB", "256 KB", "512 バイト".
+std::string ByteCount(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kKilo = 1024;
+    constexpr std::uint64_t kMega = kKilo * 1024;
+    constexpr std::uint64_t kGiga = kMega * 1024;
+    if (bytes >= kGiga && bytes % kGiga == 0) {
+        return std::to_string(bytes / kGiga) + " GB";
+    }
+    if (bytes >= kMega) {
+        return std::to_string((bytes + kMega / 2) / kMega) + " MB";
+    }
+    if (bytes >= kKilo) {
+        return std::to_string((bytes + kKilo / 2) / kKilo) + " KB";
+    }
+    return std::to_string(bytes) + " バイト";
+}
+
+}  // namespace
+
+std::string FileKindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Regular: return "ファイル";
+    case FileKind::Missing: return "存在しないもの";
+    case FileKind::Folder: return "フォルダー";
+    case FileKind::Fifo: return "名前付きパイプ";
+    case FileKind::Socket: return "ソケット";
+    case FileKind::Device: return "デバイス";
+    case FileKind::Other: return "特殊なファイル";
+    }
+    return "特殊なファイル";
+}
+
+std::string ReadFaultMessage(const std::string& path, const FileRead& read)
+{
+    switch (read.fault) {
+    case ReadFault::None: return {};
+    case ReadFault::Missing: return "ファイルが見つかりません: " + path;
+    case ReadFault::NoPermission: return "ファイルを読む権限がありません: " + path;
+    case ReadFault::NotAFile:
+        return "ファイルではなく" + FileKindName(read.kind) + "なので読み込みません: " + path;
+    case ReadFault::TooLarge:
+        return "ファイルが大きすぎるので読み込みません（" + ByteCount(read.size) + "、上限 " + ByteCount(read.limit) +
+               "）: " + path;
+    case ReadFault::Failed: return "ファイルを読み込めませんでした: " + path;
+    }
+    return "ファイルを読み込めませんでした: " + path;
+}
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+// Reading regular files on Windows: the attributes before the open, and the
+// type of what was opened, so that a device (NUL, CON, COM1), a pipe or a folder
+// is never read as a file.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "RegularFile.h"
+#include "win32/Handles.h"
+#include "win32/WideText.h"
+
+namespace platform {
+namespace {
+
+using win32::KernelHandle;
+
+ReadFault FaultOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE: return ReadFault::Missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return ReadFault::NoPermission;
+    default: return ReadFault::Failed;
+    }
+}
+
+FileRead Fault(ReadFault fault, FileKind kind = FileKind::Regular)
+{
+    FileRead read;
+    read.fault = fault;
+    read.kind = kind;
+    return read;
+}
+
+// Whether the last part of the path is a name Windows keeps for a device (CON,
+// NUL, COM1...), with any extension or trailing spaces, or the path is in the
+// device namespace (\\.\...).
+bool NamesADevice(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\.\\", 0) == 0) {
+        return true;
+    }
+    const std::size_t slash = path.find_last_of(L"\\/:");
+    std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find_first_of(L". "));
+    for (wchar_t& c : name) {
+        c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    }
+    if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" || name == L"CONOUT$") {
+        return true;
+    }
+    return name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) && name[3] >= L'1' && name[3] <= L'9';
+}
+
+KernelHandle OpenRegular(const std::string& path, FileRead& read)
+{
+    const std::wstring wide = win32::Widen(path);
+    if (NamesADevice(wide)) {
+        read = Fault(ReadFault::NotAFile, FileKind::Device);
+        return {};
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        // Devices such as NUL have no attributes on some systems: the type check below tells them.
+        if (FaultOf(error) == ReadFault::Missing || error == ERROR_ACCESS_DENIED) {
+            read = Fault(FaultOf(error), FaultOf(error) == ReadFault::Missing ? FileKind::Missing : FileKind::Regular);
+            return {};
+        }
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        read = Fault(ReadFault::NotAFile, FileKind::Folder);
+        return {};
+    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        read = Fault(ReadFault::NotAFile, FileKind::Device);
+        return {};
+    }
+    HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        read = Fault(FaultOf(::GetLastError()));
+        return {};
+    }
+    KernelHandle file(opened);
+    switch (::GetFileType(file.Get())) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE: read = Fault(ReadFault::NotAFile, FileKind::Fifo); return {};
+    case FILE_TYPE_CHAR: read = Fault(ReadFault::NotAFile, FileKind::Device); return {};
+    default: read = Fault(ReadFault::NotAFile, FileKind::Other); return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.Get(), &info)) {
+        read = Fault(ReadFault::Failed);
+        return {};
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        read = Fault(ReadFault::NotAFile, FileKind::Folder);
+        return {};
+    }
+    read = {};
+    read.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    return file;
+}
+
+void ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t count, FileRead& read)
+{
+    read.bytes.resize(static_cast<std::size_t>(count));
+    std::size_t done = 0;
+    while (done < read.bytes.size()) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(read.bytes.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file, read.bytes.data() + done, want, &got, &where)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            read.bytes.clear();
+            read.fault = ReadFault::Failed;
+            return;
+        }
+        if (got == 0) {
+            break;  // the file became shorter: keep what is there
+        }
+        done += got;
+    }
+    read.bytes.resize(done);
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::uint64_t limit)
+{
+    FileRead read;
+    const KernelHandle file = OpenRegular(path, read);
+    read.limit = limit;
+    if (!file) {
+        return read;
+    }
+    if (read.size > limit) {
+        read.fault = ReadFault::TooLarge;
+        return read;
+    }
+    ReadAt(file.Get(), 0, read.size, read);
+    return read;
+}
+
+FileRead ReadRegularFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count)
+{
+    FileRead read;
+    const KernelHandle file = OpenRegular(path, read);
+    read.limit = count;
+    if (!file) {
+        return read;
+    }
+    const std::uint64_t available = offset < read.size ? read.size - offset : 0;
+    ReadAt(file.Get(), offset, std::min(count, available), read);
+    return read;
+}
+
+}  // namespace platform
