@@ -34,18 +34,31 @@ bool IsExistingFile(const std::wstring& path)
 
 }  // namespace
 
-LaunchPlan PlanLaunch(std::wstring_view text, const std::function<bool(const std::wstring&)>& isExistingFile)
+LaunchPlan PlanLaunch(std::wstring_view text, const std::function<bool(const std::wstring&)>& isExistingFile,
+                      const std::function<std::optional<std::wstring>(const std::wstring&)>& findProgram)
 {
     LaunchPlan plan;
     const std::wstring whole(Trimmed(text));
-    if (!whole.empty() && whole.front() != L'"' && isExistingFile(whole)) {
-        plan.application = whole;
-        plan.commandLine = L"\"" + whole + L"\"";
-        plan.program = whole;
+    if (whole.empty()) {
         return plan;
     }
-    plan.commandLine = std::wstring(text);
-    if (!whole.empty() && whole.front() == L'"') {
+    if (whole.front() != L'"') {
+        // The longest part of the line, ending at a blank, that names an existing file.
+        for (std::size_t end = whole.size(); end > 0; --end) {
+            if (end < whole.size() && !IsBlank(whole[end])) {
+                continue;
+            }
+            const std::wstring prefix(Trimmed(std::wstring_view(whole).substr(0, end)));
+            if (!prefix.empty() && (end == whole.size() || !IsBlank(whole[end - 1])) && isExistingFile(prefix)) {
+                plan.application = prefix;
+                plan.commandLine = L"\"" + prefix + L"\"" + whole.substr(end);
+                plan.program = prefix;
+                return plan;
+            }
+        }
+    }
+    plan.commandLine = whole;
+    if (whole.front() == L'"') {
         const std::size_t close = whole.find(L'"', 1);
         plan.program = whole.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
     } else {
@@ -55,7 +68,29 @@ LaunchPlan PlanLaunch(std::wstring_view text, const std::function<bool(const std
         }
         plan.program = whole.substr(0, end);
     }
+    plan.application = findProgram(plan.program);
     return plan;
+}
+
+std::optional<std::wstring> FindProgram(const std::wstring& program)
+{
+    if (program.empty()) {
+        return std::nullopt;
+    }
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = ::SearchPathW(nullptr, program.c_str(), L".exe", static_cast<DWORD>(buffer.size()),
+                                           buffer.data(), nullptr);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return IsExistingFile(buffer) ? std::optional<std::wstring>(buffer) : std::nullopt;
+        }
+        buffer.assign(length, L'\0');
+    }
+    return std::nullopt;
 }
 
 std::wstring ProgramFolder(const std::wstring& program)
@@ -65,14 +100,11 @@ std::wstring ProgramFolder(const std::wstring& program)
     }
     std::wstring found = program;
     if (program.find_first_of(L"\\/:") == std::wstring::npos) {
-        std::wstring buffer(MAX_PATH, L'\0');
-        const DWORD length = ::SearchPathW(nullptr, program.c_str(), L".exe", static_cast<DWORD>(buffer.size()),
-                                           buffer.data(), nullptr);
-        if (length == 0 || length >= buffer.size()) {
+        const auto searched = FindProgram(program);
+        if (!searched) {
             return {};
         }
-        buffer.resize(length);
-        found = buffer;
+        found = *searched;
     }
     const std::size_t separator = found.find_last_of(L"\\/");
     if (separator == std::wstring::npos) {
@@ -133,11 +165,16 @@ class CreateProcessStarter final : public ProgramStarter {
 public:
     StartResult Start(const std::string& commandLine) override
     {
-        const std::wstring text = Widen(commandLine);
+        // The line ends at its first NUL, as the balloon shows it.
+        const std::wstring text = Widen(std::string_view(commandLine).substr(0, commandLine.find('\0')));
         if (Trimmed(text).empty()) {
             return {false, "ファイルが見つかりません"};
         }
-        const LaunchPlan plan = PlanLaunch(text, IsExistingFile);
+        const LaunchPlan plan = PlanLaunch(text, IsExistingFile, FindProgram);
+        if (!plan.application) {
+            // Left to itself, CreateProcessW would try shorter names at each blank (C:\Program.exe).
+            return {false, LaunchFailureReason(ERROR_FILE_NOT_FOUND)};
+        }
         const std::wstring folder = ProgramFolder(plan.program);
 
         std::vector<wchar_t> line(plan.commandLine.begin(), plan.commandLine.end());
@@ -147,7 +184,7 @@ public:
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         PROCESS_INFORMATION process{};
-        const BOOL ok = ::CreateProcessW(plan.application ? plan.application->c_str() : nullptr, line.data(), nullptr,
+        const BOOL ok = ::CreateProcessW(plan.application->c_str(), line.data(), nullptr,
                                          nullptr, FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
                                          &startup, &process);
         if (!ok) {

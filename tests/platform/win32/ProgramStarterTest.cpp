@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -19,10 +21,18 @@ namespace fs = std::filesystem;
 using platform::win32::LaunchPlan;
 using platform::win32::PlanLaunch;
 
-TEST(PlanLaunch, ALineThatNamesAnExistingFileIsStartedAsThatFileWhateverItsBlanks)
+TEST(PlanLaunch, TheLongestPartOfTheLineNamingAFileIsTheProgramElseTheFirstWordFound)
 {
-    const std::set<std::wstring> files = {L"C:\\Program Files\\App\\x.exe", L"C:\\Tools\\y.exe"};
+    const std::set<std::wstring> files = {L"C:\\Program Files\\App\\x.exe", L"C:\\Tools\\y.exe", L"C:\\Program",
+                                          L"C:\\Program Files\\My App\\app.exe", L"C:\\Odd\\run -n",
+                                          L"C:\\Odd\\run"};
     const auto exists = [&](const std::wstring& path) { return files.count(path) != 0; };
+    const auto find = [&](const std::wstring& program) -> std::optional<std::wstring> {
+        if (program == L"notepad.exe" || program == L"notepad") {
+            return L"C:\\Windows\\notepad.exe";
+        }
+        return exists(program) ? std::optional<std::wstring>(program) : std::nullopt;
+    };
     struct Case {
         std::wstring line;
         std::optional<std::wstring> application;
@@ -33,19 +43,27 @@ TEST(PlanLaunch, ALineThatNamesAnExistingFileIsStartedAsThatFileWhateverItsBlank
         {L"C:\\Program Files\\App\\x.exe", L"C:\\Program Files\\App\\x.exe", L"\"C:\\Program Files\\App\\x.exe\"",
          L"C:\\Program Files\\App\\x.exe"},
         {L"  C:\\Tools\\y.exe ", L"C:\\Tools\\y.exe", L"\"C:\\Tools\\y.exe\"", L"C:\\Tools\\y.exe"},
-        // Not a file as a whole: the system splits the line; the first word names the program.
-        {L"C:\\Tools\\y.exe -n 3", std::nullopt, L"C:\\Tools\\y.exe -n 3", L"C:\\Tools\\y.exe"},
-        {L"\"C:\\Program Files\\App\\x.exe\" a.txt", std::nullopt, L"\"C:\\Program Files\\App\\x.exe\" a.txt",
-         L"C:\\Program Files\\App\\x.exe"},
-        {L"notepad.exe readme.txt", std::nullopt, L"notepad.exe readme.txt", L"notepad.exe"},
+        {L"C:\\Tools\\y.exe -n 3", L"C:\\Tools\\y.exe", L"\"C:\\Tools\\y.exe\" -n 3", L"C:\\Tools\\y.exe"},
+        // C:\Program exists too, but the longer part names a file: that one is the program.
+        {L"C:\\Program Files\\My App\\app.exe --flag", L"C:\\Program Files\\My App\\app.exe",
+         L"\"C:\\Program Files\\My App\\app.exe\" --flag", L"C:\\Program Files\\My App\\app.exe"},
+        {L"C:\\Odd\\run -n  x", L"C:\\Odd\\run -n", L"\"C:\\Odd\\run -n\"  x", L"C:\\Odd\\run -n"},
+        // No part names a file: the quoting rules, and the system's search for the first word.
+        {L"\"C:\\Program Files\\App\\x.exe\" a.txt", L"C:\\Program Files\\App\\x.exe",
+         L"\"C:\\Program Files\\App\\x.exe\" a.txt", L"C:\\Program Files\\App\\x.exe"},
+        {L"notepad.exe readme.txt", L"C:\\Windows\\notepad.exe", L"notepad.exe readme.txt", L"notepad.exe"},
+        {L"notepad readme.txt", L"C:\\Windows\\notepad.exe", L"notepad readme.txt", L"notepad"},
         {L"C:\\Missing Folder\\z.exe", std::nullopt, L"C:\\Missing Folder\\z.exe", L"C:\\Missing"},
+        {L"\"C:\\Program Files\\Gone\\g.exe\"", std::nullopt, L"\"C:\\Program Files\\Gone\\g.exe\"",
+         L"C:\\Program Files\\Gone\\g.exe"},
         {L"", std::nullopt, L"", L""},
     };
     for (const Case& c : cases) {
-        const LaunchPlan plan = PlanLaunch(c.line, exists);
-        EXPECT_EQ(plan.application, c.application) << std::string(c.line.begin(), c.line.end());
-        EXPECT_EQ(plan.commandLine, c.commandLine);
-        EXPECT_EQ(plan.program, c.program);
+        const LaunchPlan plan = PlanLaunch(c.line, exists, find);
+        const std::string line(c.line.begin(), c.line.end());
+        EXPECT_EQ(plan.application, c.application) << line;
+        EXPECT_EQ(plan.commandLine, c.commandLine) << line;
+        EXPECT_EQ(plan.program, c.program) << line;
     }
 }
 
@@ -104,6 +122,43 @@ TEST_F(RealStart, AnUnquotedPathWithBlanksStartsThatProgramInItsOwnFolderNotASho
     ASSERT_TRUE(result.started) << result.reason;
     EXPECT_TRUE(AppearsWithin(folder / "ran-probe.exe.txt", std::chrono::seconds(10)));
     EXPECT_FALSE(fs::exists(dir.Path() / "ran-Program.exe.txt"));
+}
+
+TEST_F(RealStart, AnUnquotedPathWithBlanksAndArgumentsStartsTheLongestProgram)
+{
+    const fs::path folder = dir.Path() / "Program Files" / "My App";
+    fs::create_directories(folder);
+    fs::copy_file(ProbeProgram(), folder / "probe.exe");
+    fs::copy_file(ProbeProgram(), dir.Path() / "Program.exe");
+
+    const platform::StartResult result = starter->Start((folder / "probe.exe").string() + " --flag");
+
+    ASSERT_TRUE(result.started) << result.reason;
+    ASSERT_TRUE(AppearsWithin(folder / "ran-probe.exe.txt", std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(dir.Path() / "ran-Program.exe.txt"));
+    EXPECT_FALSE(fs::exists(folder / "ran-Program.exe.txt"));
+}
+
+TEST_F(RealStart, ALineEndsAtItsFirstNul)
+{
+    fs::copy_file(ProbeProgram(), dir.Path() / "probe.exe");
+    const std::string line = (dir.Path() / "probe.exe").string() + std::string("\0 -x 7", 6);
+
+    const platform::StartResult result = starter->Start(line);
+
+    ASSERT_TRUE(result.started) << result.reason;
+    const fs::path marker = dir.Path() / "ran-probe.exe.txt";
+    ASSERT_TRUE(AppearsWithin(marker, std::chrono::seconds(10)));
+    std::wstring written;
+    for (int attempt = 0; attempt < 200 && written.empty(); ++attempt) {  // the probe may still be writing
+        std::ifstream in(marker, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        written.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        if (written.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_EQ(written.find(L"-x"), std::wstring::npos) << "what follows the NUL is not given to the program";
 }
 
 TEST_F(RealStart, ALineWithArgumentsIsGivenToTheProgram)
