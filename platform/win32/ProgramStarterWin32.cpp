@@ -12,6 +12,8 @@ namespace {
 
 // ERROR_ELEVATION_REQUIRED, which older headers lack.
 constexpr DWORD kElevationRequired = 740;
+// The longest command line CreateProcessW takes, in UTF-16 units with its NUL.
+constexpr std::size_t kMaxCommandLine = 32767;
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -138,6 +140,8 @@ std::string LaunchFailureReason(DWORD error)
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
     case ERROR_EXE_MARKED_INVALID:
         return "プログラムではありません";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "コマンドラインが長すぎます";
     default:
         break;
     }
@@ -174,6 +178,9 @@ public:
         if (!plan.application) {
             // Left to itself, CreateProcessW would try shorter names at each blank (C:\Program.exe).
             return {false, LaunchFailureReason(ERROR_FILE_NOT_FOUND)};
+        }
+        if (plan.commandLine.size() >= kMaxCommandLine) {
+            return {false, LaunchFailureReason(ERROR_FILENAME_EXCED_RANGE)};  // what Windows would say, in Japanese
         }
         const std::wstring folder = ProgramFolder(plan.program);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -152,6 +153,8 @@ TEST_F(ProgramStarter, ReportsWhyNothingWasStarted)
     WriteProgram(dir_.Path() / "not executable", kRecorder, false);
     WriteProgram(bin_ / "plain-text", "this is not a program\n", true);
     WriteProgram(bin_ / "garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true);
+    WriteProgram(bin_ / "no-interpreter", "#!/no/such/shell -e\nexit 0\n", true);
+    WriteProgram(bin_ / "saved-on-windows", "#!/bin/sh\r\nexit 0\r\n", true);
     fs::create_directories(dir_.Path() / "a folder");
     struct Case {
         std::string commandLine;
@@ -167,6 +170,10 @@ TEST_F(ProgramStarter, ReportsWhyNothingWasStarted)
         {(dir_.Path() / "a folder").string() + "/", "フォルダーは起動できません"},
         {"plain-text arg", "プログラムではありません"},
         {(bin_ / "garbage").string(), "プログラムではありません"},
+        {(bin_ / "no-interpreter").string(), "1 行目（#!）で指定されたインタープリターが見つかりません: /no/such/shell"},
+        {(bin_ / "saved-on-windows").string() + " x",
+         "1 行目（#!）で指定されたインタープリターが見つかりません: /bin/sh（1 行目が CR で終わっています。改行を LF にしてください）"},
+        {"recorder " + std::string(200 * 1024, 'a'), "コマンドラインが長すぎます"},
     };
     for (const Case& c : cases) {
         const platform::StartResult result = starter_->Start(c.commandLine);
@@ -196,6 +203,82 @@ TEST_F(ProgramStarter, FallsBackToTheAccountsHomeFolderWithoutHome)
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front(), fs::canonical(home_).string());
     EXPECT_TRUE(fs::is_directory(lines.front()));
+}
+
+TEST_F(ProgramStarter, ALineEndsAtItsFirstNul)
+{
+    ASSERT_TRUE(starter_->Start(std::string("recorder a\0 b", 13)).started);
+    EXPECT_EQ(WaitForRecord(), (std::vector<std::string>{fs::canonical(home_).string(), "a"}));
+}
+
+// Changes the working folder of this process for the life of the object.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+    ~ScopedWorkingFolder() { fs::current_path(old_); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    fs::path old_;
+};
+
+TEST_F(ProgramStarter, ARelativeProgramIsCheckedAndRunInTheHomeFolder)
+{
+    const fs::path elsewhere = dir_.Path() / "elsewhere";
+    WriteProgram(home_ / "at-home", kRecorder, true);
+    WriteProgram(elsewhere / "not-at-home", kRecorder, true);
+    const ScopedWorkingFolder inElsewhere(elsewhere);
+
+    ASSERT_TRUE(starter_->Start("./at-home one").started);
+    EXPECT_EQ(WaitForRecord(), (std::vector<std::string>{fs::canonical(home_).string(), "one"}));
+    EXPECT_EQ(starter_->Start("./not-at-home").reason, "ファイルが見つかりません");
+}
+
+// The reason Start gives for the line when run by a user who is not the
+// administrator (a child process as "nobody" when the tests run as root, since
+// root may enter every folder).
+std::string ReasonAsAnOrdinaryUser(const std::string& commandLine)
+{
+    if (::geteuid() != 0) {
+        return platform::MakeLinuxProgramStarter()->Start(commandLine).reason;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        const std::string reason = platform::MakeLinuxProgramStarter()->Start(commandLine).reason;
+        const ssize_t written = ::write(fds[1], reason.data(), reason.size());
+        ::_exit(written == static_cast<ssize_t>(reason.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string reason;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        reason.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? reason : "the child failed";
+}
+
+TEST_F(ProgramStarter, AFolderThatMayNotBeEnteredIsNoMissingFile)
+{
+    const fs::path closed = dir_.Path() / "closed";
+    WriteProgram(closed / "program", kRecorder, true);
+    fs::permissions(closed, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        fs::permissions(closed, fs::perms::none);
+    }
+    EXPECT_EQ(ReasonAsAnOrdinaryUser((closed / "program").string()), "権限がありません（途中のフォルダーに入れません）");
+    fs::permissions(closed, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ TEST_F(RealStart, ALineWithArgumentsIsGivenToTheProgram)
 TEST_F(RealStart, WhatCannotStartIsToldWhy)
 {
     testsupport::WriteFile(dir.Path() / "notes.txt", "not a program\r\n");
+    fs::copy_file(ProbeProgram(), dir.Path() / "probe.exe");
     struct Case {
         std::string line;
         std::string reason;
@@ -181,6 +182,7 @@ TEST_F(RealStart, WhatCannotStartIsToldWhy)
         {"", "ファイルが見つかりません"},
         {"   ", "ファイルが見つかりません"},
         {(dir.Path() / "notes.txt").string(), "プログラムではありません"},
+        {(dir.Path() / "probe.exe").string() + " " + std::string(40000, 'a'), "コマンドラインが長すぎます"},
     };
     for (const Case& c : cases) {
         const platform::StartResult result = starter->Start(c.line);
