@@ -67,7 +67,6 @@ class HeadlessLabel final : public Widget<Label> {
 public:
     HeadlessLabel(const LabelDesign& d) : Widget(d.rect, d.tabIndex), caption(d.caption), autoSize(d.autoSize) {}
     void SetCaption(const std::string& text) override { caption = text; }
-    [[nodiscard]] std::string Caption() const override { return caption; }
     std::string caption;
     bool autoSize = false;
 };
@@ -87,7 +86,6 @@ public:
     HeadlessButton(const ButtonDesign& d) : Widget(d.rect, d.tabIndex), caption(d.caption) {}
     void OnClick(std::function<void()> h) override { clicked = std::move(h); }
     void SetEnabled(bool e) override { enabled = e; }
-    [[nodiscard]] bool Enabled() const override { return enabled; }
     // What a user's click does: nothing when the button is disabled or hidden.
     void Click()
     {
@@ -103,7 +101,6 @@ public:
 class HeadlessCheckBox final : public Widget<CheckBox> {
 public:
     HeadlessCheckBox(const CheckBoxDesign& d) : Widget(d.rect, d.tabIndex), caption(d.caption), checked(d.checked) {}
-    void SetChecked(bool c) override { checked = c; }
     [[nodiscard]] bool Checked() const override { return checked; }
     std::string caption;
     bool checked = false;
@@ -115,9 +112,7 @@ public:
     void AddItem(const std::string& text) override { items.push_back({text, false}); }
     void RemoveItem(int index) override { items.erase(items.begin() + static_cast<std::ptrdiff_t>(index)); }
     [[nodiscard]] int ItemCount() const override { return static_cast<int>(items.size()); }
-    [[nodiscard]] std::string Item(int index) const override { return items.at(static_cast<std::size_t>(index)).text; }
     [[nodiscard]] bool Selected(int index) const override { return items.at(static_cast<std::size_t>(index)).selected; }
-    void SetSelected(int index, bool s) override { items.at(static_cast<std::size_t>(index)).selected = s; }
     struct Entry {
         std::string text;
         bool selected;

@@ -29,8 +29,6 @@ void QtLabel::SetCaption(const std::string& text)
     Form().ContentChanged();
 }
 
-std::string QtLabel::Caption() const { return widget_ ? ToUtf8(widget_->text()) : std::string(); }
-
 void QtLabel::FitText()
 {
     if (autoSize_ && widget_) {
@@ -88,8 +86,6 @@ void QtButton::SetEnabled(bool enabled)
     }
 }
 
-bool QtButton::Enabled() const { return widget_ && widget_->isEnabled(); }
-
 // --- Check box ---
 
 QtCheckBox::QtCheckBox(QWidget& parent, std::shared_ptr<FormContext> form, const CheckBoxDesign& design)
@@ -97,13 +93,6 @@ QtCheckBox::QtCheckBox(QWidget& parent, std::shared_ptr<FormContext> form, const
 {
     widget_->setChecked(design.checked);
     Form().Focus().Add(*widget_, design.tabIndex);
-}
-
-void QtCheckBox::SetChecked(bool checked)
-{
-    if (widget_) {
-        widget_->setChecked(checked);
-    }
 }
 
 bool QtCheckBox::Checked() const { return widget_ && widget_->isChecked(); }
@@ -133,23 +122,10 @@ void QtListBox::RemoveItem(int index)
 
 int QtListBox::ItemCount() const { return widget_ ? widget_->count() : 0; }
 
-std::string QtListBox::Item(int index) const
-{
-    const QListWidgetItem* item = widget_ ? widget_->item(index) : nullptr;
-    return item != nullptr ? ToUtf8(item->text()) : std::string();
-}
-
 bool QtListBox::Selected(int index) const
 {
     const QListWidgetItem* item = widget_ ? widget_->item(index) : nullptr;
     return item != nullptr && item->isSelected();
-}
-
-void QtListBox::SetSelected(int index, bool selected)
-{
-    if (QListWidgetItem* item = widget_ ? widget_->item(index) : nullptr) {
-        item->setSelected(selected);
-    }
 }
 
 // --- Shape ---

@@ -19,7 +19,6 @@ class QtLabel final : public QtControl<Label, QLabel> {
 public:
     QtLabel(QWidget& parent, std::shared_ptr<FormContext> form, const LabelDesign& design);
     void SetCaption(const std::string& text) override;
-    [[nodiscard]] std::string Caption() const override;
 
 private:
     void FitText();
@@ -42,7 +41,6 @@ public:
     QtButton& operator=(const QtButton&) = delete;
     void OnClick(std::function<void()> handler) override;
     void SetEnabled(bool enabled) override;
-    [[nodiscard]] bool Enabled() const override;
 
 private:
     std::function<void()> clicked_;
@@ -52,7 +50,6 @@ private:
 class QtCheckBox final : public QtControl<CheckBox, QCheckBox> {
 public:
     QtCheckBox(QWidget& parent, std::shared_ptr<FormContext> form, const CheckBoxDesign& design);
-    void SetChecked(bool checked) override;
     [[nodiscard]] bool Checked() const override;
 };
 
@@ -63,9 +60,7 @@ public:
     void AddItem(const std::string& text) override;
     void RemoveItem(int index) override;
     [[nodiscard]] int ItemCount() const override;
-    [[nodiscard]] std::string Item(int index) const override;
     [[nodiscard]] bool Selected(int index) const override;
-    void SetSelected(int index, bool selected) override;
 };
 
 // A rectangle filled with one colour, without outline, above its container's drawing.

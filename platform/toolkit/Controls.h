@@ -66,7 +66,6 @@ public:
 class Label : public Control {
 public:
     virtual void SetCaption(const std::string& text) = 0;
-    [[nodiscard]] virtual std::string Caption() const = 0;
 };
 
 // One-line editable text box.
@@ -81,12 +80,10 @@ class Button : public Control {
 public:
     virtual void OnClick(std::function<void()> handler) = 0;
     virtual void SetEnabled(bool enabled) = 0;
-    [[nodiscard]] virtual bool Enabled() const = 0;
 };
 
 class CheckBox : public Control {
 public:
-    virtual void SetChecked(bool checked) = 0;
     [[nodiscard]] virtual bool Checked() const = 0;
 };
 
@@ -96,9 +93,7 @@ public:
     virtual void AddItem(const std::string& text) = 0;
     virtual void RemoveItem(int index) = 0;
     [[nodiscard]] virtual int ItemCount() const = 0;
-    [[nodiscard]] virtual std::string Item(int index) const = 0;
     [[nodiscard]] virtual bool Selected(int index) const = 0;
-    virtual void SetSelected(int index, bool selected) = 0;
 };
 
 // A filled rectangle without outline.

@@ -52,7 +52,6 @@ public:
         SetWindowText(window_, text);
         FitText();
     }
-    [[nodiscard]] std::string Caption() const override { return WindowText(window_); }
 
 private:
     void FitText()
@@ -102,7 +101,6 @@ public:
             ::EnableWindow(window_, enabled ? TRUE : FALSE);
         }
     }
-    [[nodiscard]] bool Enabled() const override { return window_ != nullptr && ::IsWindowEnabled(window_) != FALSE; }
     void Command(WORD code) override
     {
         if (code == BN_CLICKED) {
@@ -121,13 +119,7 @@ public:
     {
         Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, d.rect));
         host.PlaceInTabOrder(window_, d.tabIndex);
-        SetChecked(d.checked);
-    }
-    void SetChecked(bool checked) override
-    {
-        if (window_ != nullptr) {
-            ::SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        }
+        ::SendMessageW(window_, BM_SETCHECK, d.checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     [[nodiscard]] bool Checked() const override
     {
@@ -160,26 +152,9 @@ public:
     {
         return window_ != nullptr ? static_cast<int>(::SendMessageW(window_, LB_GETCOUNT, 0, 0)) : 0;
     }
-    [[nodiscard]] std::string Item(int index) const override
-    {
-        if (window_ == nullptr || index < 0 || index >= ItemCount()) {
-            return {};
-        }
-        const auto length = ::SendMessageW(window_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        ::SendMessageW(window_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-        text.resize(static_cast<std::size_t>(length));
-        return Narrow(text);
-    }
     [[nodiscard]] bool Selected(int index) const override
     {
         return window_ != nullptr && ::SendMessageW(window_, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
-    }
-    void SetSelected(int index, bool selected) override
-    {
-        if (window_ != nullptr) {
-            ::SendMessageW(window_, LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(index));
-        }
     }
 };
 

@@ -109,8 +109,8 @@ TEST_P(Form2Drops, LoadStepFillsTheFields)
 
     EXPECT_EQ(dialog.Text1->Text(), c.text1);
     EXPECT_EQ(dialog.Text2->Text().substr(0, c.text2.size()), c.text2);
-    EXPECT_EQ(dialog.Command1->Enabled(), c.canAdd);
-    EXPECT_TRUE(As<HeadlessButton>(dialog.Command2).Enabled());
+    EXPECT_EQ(As<HeadlessButton>(dialog.Command1).enabled, c.canAdd);
+    EXPECT_TRUE(As<HeadlessButton>(dialog.Command2).enabled);
     const auto& drawing = As<HeadlessPictureBox>(dialog.Picture1).drawing;
     if (c.targetHasIcon) {
         ASSERT_EQ(drawing.size(), 1u);
@@ -255,7 +255,7 @@ TEST_P(Form2Refusals, NothingWrittenAndTheDialogStays)
     EXPECT_EQ(toolkit.notices[0].title, "ファイルの追加");
     EXPECT_EQ(toolkit.notices[0].text.rfind(c.messageStart, 0), 0u) << toolkit.notices[0].text;
     ExpectStillOpen(dialog);
-    EXPECT_TRUE(dialog.Command1->Enabled());
+    EXPECT_TRUE(As<HeadlessButton>(dialog.Command1).enabled);
 
     dialog.Text1->SetText(kTarget);
     As<HeadlessButton>(dialog.Command1).Click();

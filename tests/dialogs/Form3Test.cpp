@@ -20,8 +20,8 @@ protected:
     [[nodiscard]] static std::vector<std::string> Items(const dialogs::Form3& dialog)
     {
         std::vector<std::string> items;
-        for (int i = 0; i < dialog.List1->ItemCount(); ++i) {
-            items.push_back(dialog.List1->Item(i));
+        for (const HeadlessListBox::Entry& entry : As<HeadlessListBox>(dialog.List1).items) {
+            items.push_back(entry.text);
         }
         return items;
     }
@@ -217,7 +217,7 @@ TEST_P(Form3Removals, Command1RemovesTheSelectedItemsOnly)
 {
     dialogs::Form3& dialog = ShowSettings();
     for (int index : GetParam().selected) {
-        dialog.List1->SetSelected(index, true);
+        As<HeadlessListBox>(dialog.List1).items.at(static_cast<std::size_t>(index)).selected = true;
     }
     As<HeadlessButton>(dialog.Command1).Click();
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Form3Test, RemovedItemsComeBackWhenCreatedAgain)
 {
     dialogs::Form3& dialog = ShowSettings();
-    dialog.List1->SetSelected(1, true);
+    As<HeadlessListBox>(dialog.List1).items.at(1).selected = true;
     As<HeadlessButton>(dialog.Command1).Click();
     As<HeadlessButton>(dialog.Command3).Click();
     Settle();

@@ -22,7 +22,7 @@ TEST_F(QtToolkitTest, AnAutoSizedLabelTakesTheSizeOfItsText)
     EXPECT_EQ(fixed->Rect(), (PixelRect{8, 40, 65, 12}));
 
     sized->SetCaption("ファイル名");
-    EXPECT_EQ(sized->Caption(), "ファイル名");
+    EXPECT_EQ(dynamic_cast<qt::QtLabel&>(*sized).NativeWidget()->text(), QStringLiteral("ファイル名"));
     EXPECT_EQ(sized->Rect().width, QFontMetrics(QApplication::font()).size(Qt::TextSingleLine, QStringLiteral("ファイル名")).width());
 }
 
@@ -36,7 +36,7 @@ TEST_F(QtToolkitTest, TextBoxesButtonsAndCheckBoxesKeepTheirState)
     EXPECT_EQ(text->Text(), "/usr/bin/xterm");
     EXPECT_EQ(dynamic_cast<qt::QtButton&>(*button).NativeWidget()->text(), QStringLiteral("決定"));
     EXPECT_TRUE(check->Checked());
-    check->SetChecked(false);
+    dynamic_cast<qt::QtCheckBox&>(*check).NativeWidget()->click();
     EXPECT_FALSE(check->Checked());
 
     int clicks = 0;
@@ -44,7 +44,7 @@ TEST_F(QtToolkitTest, TextBoxesButtonsAndCheckBoxesKeepTheirState)
     QPushButton& native = *dynamic_cast<qt::QtButton&>(*button).NativeWidget();
     native.click();
     button->SetEnabled(false);
-    EXPECT_FALSE(button->Enabled());
+    EXPECT_FALSE(native.isEnabled());
     native.click();
     EXPECT_EQ(clicks, 1) << "a disabled button does not click";
 
@@ -74,11 +74,11 @@ TEST_F(QtToolkitTest, SingleClicksSelectAndDeselectSeveralListItems)
     EXPECT_FALSE(list->Selected(0)) << "a second click deselects";
     EXPECT_TRUE(list->Selected(1));
 
-    list->SetSelected(0, true);
+    click(0);
     list->RemoveItem(1);
     list->RemoveItem(0);
     EXPECT_EQ(list->ItemCount(), 1);
-    EXPECT_EQ(list->Item(0), "xeyes");
+    EXPECT_EQ(native.item(0)->text(), QStringLiteral("xeyes"));
     EXPECT_FALSE(list->Selected(0));
 }
 

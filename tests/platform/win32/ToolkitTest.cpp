@@ -160,22 +160,26 @@ TEST_F(Win32ToolkitTest, TextListAndCheckBoxesKeepWhatTheyAreGiven)
 
     const auto check = form->AddCheckBox({{8, 30, 257, 17}, "メイドさんを常に前面に表示する", true, 1});
     EXPECT_TRUE(check->Checked());
-    check->SetChecked(false);
+    ::SendMessageW(FindDescendant(Hwnd(*form), L"Button"), BM_SETCHECK, BST_UNCHECKED, 0);  // the user unticks it
     EXPECT_FALSE(check->Checked());
 
     const auto list = form->AddListBox({{8, 50, 273, 76}, 6});
     for (const char* name : {"a.exe", "ノート.exe", "c.exe"}) {
         list->AddItem(name);
     }
-    list->SetSelected(0, true);
-    list->SetSelected(1, true);
+    HWND nativeList = FindDescendant(Hwnd(*form), L"ListBox");
+    for (LPARAM row : {0, 1}) {  // the user selects two rows
+        ::SendMessageW(nativeList, LB_SETSEL, TRUE, row);
+    }
     EXPECT_TRUE(list->Selected(0));
     EXPECT_TRUE(list->Selected(1)) << "several items may be selected";
     EXPECT_FALSE(list->Selected(2));
     list->RemoveItem(1);
     list->RemoveItem(0);
     ASSERT_EQ(list->ItemCount(), 1);
-    EXPECT_EQ(list->Item(0), "c.exe");
+    wchar_t left[32] = {};
+    ::SendMessageW(nativeList, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(left));
+    EXPECT_STREQ(left, L"c.exe");
 
     const auto label = form->AddLabel({{8, 8, 10, 12}, "ファイル場所", true});
     const int shortWidth = label->Rect().width;
