@@ -7,7 +7,7 @@ namespace platform {
 SystemServices CreateSystemServices(Toolkit&)
 {
     SystemServices services;
-    services.keys = win32::MakeAsyncKeyState();
+    services.keys = win32::MakeHookedKeyState(win32::MakeAsyncKeyState());
     services.clock = win32::MakeMultimediaClock();
     services.narrow = win32::MakeCodePageNarrowText(CP_ACP);
     services.icons = win32::MakeShellIconSource();

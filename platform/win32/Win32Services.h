@@ -14,8 +14,14 @@
 
 namespace platform::win32 {
 
-// GetAsyncKeyState: down now, or pressed since the previous query.
+// GetAsyncKeyState: down now, or pressed since the previous query. Other
+// programs that poll it take presses away.
 std::unique_ptr<KeyState> MakeAsyncKeyState();
+// A low-level keyboard hook on a thread of its own records every press and
+// release as it happens and passes each key on unchanged; it wakes the message
+// loop of the thread that makes it. When the hook cannot be set, says so on
+// stderr and returns `fallback`.
+std::unique_ptr<KeyState> MakeHookedKeyState(std::unique_ptr<KeyState> fallback);
 // timeGetTime, wrapping at 2^32.
 std::unique_ptr<Clock> MakeMultimediaClock();
 // Text in the given code page (CP_ACP for the system's narrow code page).
