@@ -25,6 +25,11 @@ protected:
     {
         display_.reset(XOpenDisplay(nullptr));
         ASSERT_TRUE(display_) << "no X server: run this under the X session script";
+        // The server gives this connection the window ids of a client that has just
+        // gone (the previous test, or the session's probe); until the window manager
+        // has let that client's windows go, it would take ours for them.
+        ASSERT_TRUE(WaitUntil([&] { return x11test::Stacking(display_.get()).empty(); }))
+            << "the window manager still manages windows of an earlier client";
         stacking_ = platform::x11::MakeNetWmStacking();
     }
 
