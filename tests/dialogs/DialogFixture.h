@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DialogDesigns.h"
 #include "FakeServices.h"
 #include "Form2.h"
 #include "Form3.h"
@@ -93,13 +96,6 @@ protected:
     }};
 };
 
-// A control's place in its container as the design gives it, in pixels.
-struct Placement {
-    const char* name;
-    const platform::Control* control;
-    platform::PixelRect rect;
-    int tabIndex;
-};
 
 // The tab index the headless backend recorded for a control; -1 for controls
 // that take no focus.
@@ -128,12 +124,64 @@ inline int TabIndexOf(const platform::Control* control)
     }
     return -1;
 }
+// The caption the headless backend recorded for a control; empty for controls
+// without one.
+inline std::string CaptionOf(const platform::Control* control)
+{
+    if (const auto* c = dynamic_cast<const HeadlessLabel*>(control)) {
+        return c->caption;
+    }
+    if (const auto* c = dynamic_cast<const HeadlessButton*>(control)) {
+        return c->caption;
+    }
+    if (const auto* c = dynamic_cast<const HeadlessCheckBox*>(control)) {
+        return c->caption;
+    }
+    if (const auto* c = dynamic_cast<const HeadlessFrame*>(control)) {
+        return c->caption;
+    }
+    return {};
+}
+
 // Whether the control can hold the focus (labels and frames cannot).
 inline bool TakesFocus(const platform::Control* control)
 {
     return dynamic_cast<const platform::Label*>(control) == nullptr &&
            dynamic_cast<const platform::Frame*>(control) == nullptr &&
            dynamic_cast<const platform::Shape*>(control) == nullptr;
+}
+
+// Checks every control of the dialog against its row of the design: its
+// container (`containers` maps the names of the rows to the children they
+// hold), rectangle, tab index, caption and auto-size; and that the first control
+// in tab order that can hold the focus is `firstFocus`.
+template <class Dialog>
+void ExpectDesign(const Dialog& dialog, const std::vector<DesignRow<Dialog>>& design,
+                  const std::map<std::string, const std::vector<platform::Control*>*>& containers, const char* firstFocus)
+{
+    std::size_t held = 0;
+    for (const auto& [name, children] : containers) {
+        held += children->size();
+    }
+    EXPECT_EQ(held, design.size()) << "every control is in the design";
+    const DesignRow<Dialog>* first = nullptr;
+    for (const DesignRow<Dialog>& row : design) {
+        SCOPED_TRACE(row.name);
+        const platform::Control* control = row.control(dialog);
+        const auto* children = containers.at(row.container);
+        EXPECT_NE(std::find(children->begin(), children->end(), control), children->end());
+        EXPECT_EQ(control->Rect(), row.rect);
+        EXPECT_EQ(TabIndexOf(control), row.tabIndex);
+        EXPECT_EQ(CaptionOf(control), row.caption);
+        if (const auto* label = dynamic_cast<const HeadlessLabel*>(control)) {
+            EXPECT_EQ(label->autoSize, row.autoSize);
+        }
+        if (TakesFocus(control) && (first == nullptr || row.tabIndex < first->tabIndex)) {
+            first = &row;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->name, firstFocus);
 }
 
 }  // namespace dialogtest

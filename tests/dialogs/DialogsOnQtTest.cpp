@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogDesigns.h"
 #include "FakeServices.h"
 #include "Form2.h"
 #include "Form3.h"
@@ -40,6 +41,12 @@ protected:
     }
     ~DialogsOnQt() override { module.reset(); }
 
+    template <class Dialog>
+    static QRect Designed(const std::vector<dialogtest::DesignRow<Dialog>>& design, const char* name)
+    {
+        const platform::PixelRect r = dialogtest::DesignedRect(design, name);
+        return {r.left, r.top, r.width, r.height};
+    }
     static QWidget& WindowOf(platform::Form& form) { return *dynamic_cast<QtForm&>(form).NativeWindow(); }
     // Shows the window and lets Qt lay it out and hand out the focus.
     void ShowAndSettle(platform::Form& form)
@@ -88,13 +95,13 @@ TEST_F(DialogsOnQt, AddEntryDialog)
     QWidget& window = WindowOf(dialog.Window());
     EXPECT_EQ(window.size(), QSize(371, 89));
     ExpectPlacedAndReadable({
-        {"Label2", dynamic_cast<QtLabel&>(*dialog.Label2).NativeWidget(), {8, 11, 65, 12}, "ファイル場所", true},
-        {"Text1", dynamic_cast<QtTextBox&>(*dialog.Text1).NativeWidget(), {80, 8, 233, 18}, "/usr/bin/xterm", false},
-        {"Label1", dynamic_cast<QtLabel&>(*dialog.Label1).NativeWidget(), {14, 32, 53, 12}, "ファイル名", true},
-        {"Text2", dynamic_cast<QtTextBox&>(*dialog.Text2).NativeWidget(), {80, 29, 233, 18}, "xterm", false},
-        {"Picture1", dynamic_cast<QtPictureBox&>(*dialog.Picture1).NativeWidget(), {320, 8, 40, 40}, {}, false},
-        {"Command1", dynamic_cast<QtButton&>(*dialog.Command1).NativeWidget(), {176, 56, 89, 25}, "決定", false},
-        {"Command2", dynamic_cast<QtButton&>(*dialog.Command2).NativeWidget(), {272, 56, 89, 25}, "キャンセル", false},
+        {"Label2", dynamic_cast<QtLabel&>(*dialog.Label2).NativeWidget(), Designed(dialogtest::Form2Design(), "Label2"), "ファイル場所", true},
+        {"Text1", dynamic_cast<QtTextBox&>(*dialog.Text1).NativeWidget(), Designed(dialogtest::Form2Design(), "Text1"), "/usr/bin/xterm", false},
+        {"Label1", dynamic_cast<QtLabel&>(*dialog.Label1).NativeWidget(), Designed(dialogtest::Form2Design(), "Label1"), "ファイル名", true},
+        {"Text2", dynamic_cast<QtTextBox&>(*dialog.Text2).NativeWidget(), Designed(dialogtest::Form2Design(), "Text2"), "xterm", false},
+        {"Picture1", dynamic_cast<QtPictureBox&>(*dialog.Picture1).NativeWidget(), Designed(dialogtest::Form2Design(), "Picture1"), {}, false},
+        {"Command1", dynamic_cast<QtButton&>(*dialog.Command1).NativeWidget(), Designed(dialogtest::Form2Design(), "Command1"), "決定", false},
+        {"Command2", dynamic_cast<QtButton&>(*dialog.Command2).NativeWidget(), Designed(dialogtest::Form2Design(), "Command2"), "キャンセル", false},
     });
     // The labels end before the text boxes begin.
     EXPECT_LE(dynamic_cast<QtLabel&>(*dialog.Label2).NativeWidget()->geometry().right(), 80);
@@ -117,10 +124,10 @@ TEST_F(DialogsOnQt, SettingsDialog)
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the border is fixed";
     QWidget* check = dynamic_cast<QtCheckBox&>(*dialog.Check1).NativeWidget();
     ExpectPlacedAndReadable({
-        {"Frame2", dynamic_cast<QtFrame&>(*dialog.Frame2).NativeWidget(), {8, 8, 305, 73}, "Formの設定", false},
-        {"Check1", check, {8, 24, 257, 17}, {}, false},
-        {"Command2", dynamic_cast<QtButton&>(*dialog.Command2).NativeWidget(), {200, 48, 89, 17}, "設定", false},
-        {"Command3", dynamic_cast<QtButton&>(*dialog.Command3).NativeWidget(), {216, 88, 89, 17}, "キャンセル", false},
+        {"Frame2", dynamic_cast<QtFrame&>(*dialog.Frame2).NativeWidget(), Designed(dialogtest::Form3Design(), "Frame2"), "Formの設定", false},
+        {"Check1", check, Designed(dialogtest::Form3Design(), "Check1"), {}, false},
+        {"Command2", dynamic_cast<QtButton&>(*dialog.Command2).NativeWidget(), Designed(dialogtest::Form3Design(), "Command2"), "設定", false},
+        {"Command3", dynamic_cast<QtButton&>(*dialog.Command3).NativeWidget(), Designed(dialogtest::Form3Design(), "Command3"), "キャンセル", false},
     });
     // The check box shows its box and all of its caption.
     EXPECT_LE(check->sizeHint().width(), check->width());
@@ -129,7 +136,7 @@ TEST_F(DialogsOnQt, SettingsDialog)
 
     // The removal section exists, filled from the list, but lies below the client area.
     QWidget* frame1 = dynamic_cast<QtFrame&>(*dialog.Frame1).NativeWidget();
-    EXPECT_EQ(frame1->geometry(), QRect(8, 120, 305, 137));
+    EXPECT_EQ(frame1->geometry(), Designed(dialogtest::Form3Design(), "Frame1"));
     EXPECT_GE(frame1->y(), window.height());
     EXPECT_EQ(dialog.List1->ItemCount(), 2);
 

@@ -55,32 +55,9 @@ TEST_F(Form2Test, WindowAndControlsFollowTheDesign)
     EXPECT_TRUE(window.design.minButton);
     EXPECT_TRUE(window.design.maxButton);
 
-    const std::vector<Placement> placements{
-        {"Label2", dialog.Label2.get(), {8, 11, 65, 12}, 1},     {"Text1", dialog.Text1.get(), {80, 8, 233, 18}, 2},
-        {"Label1", dialog.Label1.get(), {14, 32, 53, 12}, 0},    {"Text2", dialog.Text2.get(), {80, 29, 233, 18}, 3},
-        {"Picture1", dialog.Picture1.get(), {320, 8, 40, 40}, 4}, {"Command1", dialog.Command1.get(), {176, 56, 89, 25}, 5},
-        {"Command2", dialog.Command2.get(), {272, 56, 89, 25}, 6},
-    };
-    ASSERT_EQ(window.children.size(), placements.size());
-    for (const Placement& p : placements) {
-        EXPECT_NE(std::find(window.children.begin(), window.children.end(), p.control), window.children.end()) << p.name;
-        EXPECT_EQ(p.control->Rect(), p.rect) << p.name;
-        EXPECT_EQ(TabIndexOf(p.control), p.tabIndex) << p.name;
-    }
-    EXPECT_EQ(As<HeadlessLabel>(dialog.Label2).caption, "ファイル場所");
-    EXPECT_EQ(As<HeadlessLabel>(dialog.Label1).caption, "ファイル名");
-    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label1).autoSize);
-    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label2).autoSize);
+    ExpectDesign(dialog, Form2Design(), {{"form", &window.children}}, "Text1");
     EXPECT_TRUE(As<HeadlessPictureBox>(dialog.Picture1).border);
-    EXPECT_EQ(As<HeadlessButton>(dialog.Command1).caption, "決定");
-    EXPECT_EQ(As<HeadlessButton>(dialog.Command2).caption, "キャンセル");
-
-    // The first control in tab order that takes the focus is Text1, and it has it.
-    const auto first = std::min_element(placements.begin(), placements.end(), [](const auto& a, const auto& b) {
-        return std::pair(!TakesFocus(a.control), a.tabIndex) < std::pair(!TakesFocus(b.control), b.tabIndex);
-    });
-    EXPECT_STREQ(first->name, "Text1");
-    EXPECT_TRUE(As<HeadlessTextBox>(dialog.Text1).focused);
+    EXPECT_TRUE(As<HeadlessTextBox>(dialog.Text1).focused) << "the first control in tab order has the focus";
 }
 
 struct DropCase {

@@ -59,46 +59,13 @@ TEST_F(Form3Test, WindowAndControlsFollowTheDesign)
     EXPECT_FALSE(window.design.minButton);
     EXPECT_FALSE(window.design.maxButton);
 
-    struct Contained {
-        const platform::Control* control;
-        const std::vector<platform::Control*>* container;
-    };
-    const auto& frame2 = As<HeadlessFrame>(dialog.Frame2).children;
-    const auto& frame1 = As<HeadlessFrame>(dialog.Frame1).children;
-    const std::vector<Placement> placements{
-        {"Frame2", dialog.Frame2.get(), {8, 8, 305, 73}, 0},      {"Check1", dialog.Check1.get(), {8, 24, 257, 17}, 1},
-        {"Command2", dialog.Command2.get(), {200, 48, 89, 17}, 2}, {"Command3", dialog.Command3.get(), {216, 88, 89, 17}, 3},
-        {"Frame1", dialog.Frame1.get(), {8, 120, 305, 137}, 4},   {"Command1", dialog.Command1.get(), {200, 112, 89, 17}, 5},
-        {"List1", dialog.List1.get(), {16, 32, 273, 76}, 6},       {"Label1", dialog.Label1.get(), {16, 16, 229, 12}, 7},
-    };
-    const std::vector<const std::vector<platform::Control*>*> containers{
-        &window.children, &frame2, &frame2, &window.children, &window.children, &frame1, &frame1, &frame1};
-    EXPECT_EQ(window.children.size(), 3u);
-    EXPECT_EQ(frame2.size(), 2u);
-    EXPECT_EQ(frame1.size(), 3u);
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-        const Placement& p = placements[i];
-        const auto& holder = *containers[i];
-        EXPECT_NE(std::find(holder.begin(), holder.end(), p.control), holder.end()) << p.name;
-        EXPECT_EQ(p.control->Rect(), p.rect) << p.name;
-        EXPECT_EQ(TabIndexOf(p.control), p.tabIndex) << p.name;
-    }
+    ExpectDesign(dialog, Form3Design(),
+                 {{"form", &window.children},
+                  {"Frame2", &As<HeadlessFrame>(dialog.Frame2).children},
+                  {"Frame1", &As<HeadlessFrame>(dialog.Frame1).children}},
+                 "Check1");
     // The removal section lies wholly below the client area.
     EXPECT_GE(dialog.Frame1->Top(), window.ClientHeight());
-
-    EXPECT_EQ(As<HeadlessFrame>(dialog.Frame2).caption, "Formの設定");
-    EXPECT_EQ(As<HeadlessFrame>(dialog.Frame1).caption, "ファイルの削除");
-    EXPECT_EQ(As<HeadlessCheckBox>(dialog.Check1).caption, "メイドさんを常に前面に表示する");
-    EXPECT_EQ(As<HeadlessButton>(dialog.Command2).caption, "設定");
-    EXPECT_EQ(As<HeadlessButton>(dialog.Command3).caption, "キャンセル");
-    EXPECT_EQ(As<HeadlessButton>(dialog.Command1).caption, "削除");
-    EXPECT_EQ(As<HeadlessLabel>(dialog.Label1).caption, "リストから削除するファイルを選択してください");
-    EXPECT_TRUE(As<HeadlessLabel>(dialog.Label1).autoSize);
-
-    const auto first = std::min_element(placements.begin(), placements.end(), [](const auto& a, const auto& b) {
-        return std::pair(!TakesFocus(a.control), a.tabIndex) < std::pair(!TakesFocus(b.control), b.tabIndex);
-    });
-    EXPECT_STREQ(first->name, "Check1");
 }
 
 TEST_F(Form3Test, StartUpCreatesItHiddenCheckedAndMakesTheMascotTopmost)
