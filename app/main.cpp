@@ -1,24 +1,102 @@
-// The mascot program: makes the toolkit and the system services, wires the
-// three windows to the launcher and runs its main loop.
+// The mascot program: reads its command line, hands it to the maid already
+// running or becomes the running one, makes the toolkit and the system
+// services, wires the three windows to the launcher and runs its main loop.
+#include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
+#include "InstanceChannel.h"
 #include "Module1.h"
+#include "Options.h"
 #include "ProgramDirectory.h"
 #include "SystemServices.h"
 #include "toolkit/FormInstance.h"
 
+namespace {
+
+// The inbox of the running program, with its own start's command first: a
+// start with --toggle when none ran shows the balloon at once.
+class FirstCommandInbox final : public platform::InstanceInbox {
+public:
+    FirstCommandInbox(std::unique_ptr<platform::InstanceInbox> inbox, std::vector<platform::InstanceCommand> first)
+        : inbox_(std::move(inbox)), first_(std::move(first))
+    {
+    }
+    std::vector<platform::InstanceCommand> TakeCommands() override
+    {
+        std::vector<platform::InstanceCommand> taken = std::exchange(first_, {});
+        for (const platform::InstanceCommand command : inbox_->TakeCommands()) {
+            taken.push_back(command);
+        }
+        return taken;
+    }
+
+private:
+    std::unique_ptr<platform::InstanceInbox> inbox_;
+    std::vector<platform::InstanceCommand> first_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    std::unique_ptr<platform::Toolkit> toolkit = platform::CreateToolkit(argc, argv);
+    const app::Options options = app::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (options.action) {
+    case app::Action::Help:
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    case app::Action::Version:
+        std::fputs(app::VersionText().c_str(), stdout);
+        return 0;
+    case app::Action::Invalid:
+        std::fprintf(stderr, "mascot: %s\n%s", options.error.c_str(), app::UsageText().c_str());
+        return 2;
+    default:
+        break;
+    }
+
+    // The toolkit reads none of the program's own arguments.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    std::unique_ptr<platform::Toolkit> toolkit = platform::CreateToolkit(toolkitArgc, argv);
     if (!toolkit) {
         return 1;  // no display to show her on; the toolkit has said why
     }
+
+    // One maid per user and display: a later start hands its command over and ends.
+    const platform::InstanceCommand command = options.action == app::Action::Toggle ? platform::InstanceCommand::ToggleBalloon
+                                              : options.action == app::Action::Quit ? platform::InstanceCommand::Quit
+                                                                                      : platform::InstanceCommand::ShowBalloon;
+    platform::InstanceClaim claim = platform::ClaimInstance(command, options.action != app::Action::Quit);
+    switch (claim.outcome) {
+    case platform::InstanceClaim::Outcome::HandedOver:
+        return 0;
+    case platform::InstanceClaim::Outcome::NoneRuns:
+        std::fputs("mascot: 起動しているメイドさんはいません\n", stderr);
+        return 0;
+    case platform::InstanceClaim::Outcome::Failed:
+        std::fprintf(stderr, "mascot: %s\n", claim.error.c_str());
+        return 1;
+    case platform::InstanceClaim::Outcome::ThisOneRuns:
+        if (!claim.error.empty()) {
+            std::fprintf(stderr, "mascot: %s\n", claim.error.c_str());
+        }
+        break;
+    }
+    std::vector<platform::InstanceCommand> first;
+    if (options.action == app::Action::Toggle) {
+        first.push_back(platform::InstanceCommand::ToggleBalloon);
+    }
+    FirstCommandInbox commands(std::move(claim.inbox), std::move(first));
+
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
-                              *services.icons, *services.starter, platform::ProgramDirectory()});
+                              *services.icons, *services.starter, commands, platform::ProgramDirectory()});
 
     // Each window is created at its first use; a dialog closed by its buttons is
     // created anew, from its design, the next time it is shown.

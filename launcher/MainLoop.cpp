@@ -1,5 +1,6 @@
 // Start-up and the polling main loop.
 #include "Clock.h"
+#include "InstanceChannel.h"
 #include "KeyState.h"
 #include "MascotView.h"
 #include "Module1.h"
@@ -97,9 +98,30 @@ void Module1::Pass()
     if ((f12 & platform::kKeyPressedSince) != 0) {
         ListShown = static_cast<std::int16_t>(~ListShown);
     }
-    // What F12 or Enter changed shows in this pass, not one pass later.
+    ActOnCommands();
+    if (services_.toolkit.Ended()) {
+        return;
+    }
+    // What F12, Enter or a later start changed shows in this pass, not one pass later.
     if (ListShown != shownBefore) {
         LayOut();
+    }
+}
+
+void Module1::ActOnCommands()
+{
+    for (const platform::InstanceCommand command : services_.commands.TakeCommands()) {
+        switch (command) {
+        case platform::InstanceCommand::ShowBalloon:
+            ListShown = -1;
+            break;
+        case platform::InstanceCommand::ToggleBalloon:
+            ListShown = static_cast<std::int16_t>(~ListShown);
+            break;
+        case platform::InstanceCommand::Quit:
+            services_.toolkit.EndProgram(0);  // as the menu's 終了 does
+            return;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 namespace platform {
 class Clock;
 class IconSource;
+class InstanceInbox;
 class KeyState;
 class NarrowText;
 class ProgramStarter;
@@ -39,6 +40,7 @@ struct LauncherServices {
     platform::NarrowText& narrow;
     platform::IconSource& icons;
     platform::ProgramStarter& starter;
+    platform::InstanceInbox& commands;  // from later starts of the program
     std::string programDirectory;  // UTF-8, without a trailing separator
 };
 
@@ -99,7 +101,8 @@ public:
     int Main(const StartupHooks& hooks);
     // The start-up steps before the loop.
     void StartUp(const StartupHooks& hooks);
-    // One pass of the loop: lay out the mascot, the cursor keys and Enter, F12.
+    // One pass of the loop: lay out the mascot, the cursor keys and Enter, F12,
+    // then the commands of later starts (show, toggle, quit).
     void Pass();
     // Returns after more than ms milliseconds, having handled pending window events at least once.
     void Pause(std::int32_t ms);
@@ -116,6 +119,7 @@ public:
 
 private:
     void LayOut();
+    void ActOnCommands();
     void RefreshIcon();
     void DrawPrompt();
     [[nodiscard]] const std::string& Slot(int index) const;

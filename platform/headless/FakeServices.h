@@ -6,10 +6,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
 #include "IconSource.h"
+#include "InstanceChannel.h"
 #include "KeyState.h"
 #include "NarrowText.h"
 #include "ProgramStarter.h"
@@ -113,6 +115,18 @@ public:
     std::map<std::string, ShortcutResult> results;
 };
 
+// Commands of later starts that a test sends.
+class FakeInstanceInbox final : public InstanceInbox {
+public:
+    std::vector<InstanceCommand> TakeCommands() override
+    {
+        ++takes;
+        return std::exchange(pending, {});
+    }
+    std::vector<InstanceCommand> pending;
+    int takes = 0;
+};
+
 // Every fake service, for a test or benchmark to hold (or derive from) at once.
 struct FakeSystem {
     FakeKeyState keys;
@@ -121,6 +135,7 @@ struct FakeSystem {
     FakeIconSource icons;
     FakeStarter starter;
     FakeShortcutReader shortcuts;
+    FakeInstanceInbox commands;
 };
 
 }  // namespace platform::headless

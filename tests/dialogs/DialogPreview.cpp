@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Form2.h"
+#include "FakeServices.h"
 #include "Form3.h"
 #include "Module1.h"
 #include "SystemServices.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
-                              *services.icons, *services.starter, folder});
+                              *services.icons, *services.starter, commands, folder});
     module.DroppedPath = dropped;
 
     bool open = true;

@@ -1,0 +1,142 @@
+// The channel between starts of the program: one runs, later ones hand over.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "InstanceChannel.h"
+#include "LocalInstance.h"
+#include "QtTestSupport.h"
+#include "TempDir.h"
+
+namespace {
+
+using platform::InstanceClaim;
+using platform::InstanceCommand;
+using Outcome = platform::InstanceClaim::Outcome;
+
+TEST(DisplayKey, TellsDisplaysApartButNotScreens)
+{
+    const struct {
+        const char* display;
+        const char* key;
+    } cases[] = {
+        {":0", "0"},          {":0.0", "0"},           {":0.1", "0"},     {":12", "12"},
+        {"host:10.0", "host_10"}, {"wayland-0", "wayland-0"}, {"", "none"}, {"../x/:3", "x_3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::qt::DisplayKey(c.display), c.key) << c.display;
+    }
+}
+
+// A runtime folder and display of the test's own.
+class LocalInstanceTest : public qt_test::QtApplicationTest {
+protected:
+    LocalInstanceTest()
+    {
+        std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.Str().c_str(), 1);
+        setenv("DISPLAY", ":77", 1);
+    }
+    [[nodiscard]] std::filesystem::path SocketPath() const { return runtime.Path() / "mascot-77.socket"; }
+
+    // Claims from another thread, as a later start would, while this thread
+    // pumps the events the running one answers in.
+    InstanceClaim ClaimElsewhere(InstanceCommand command, bool startIfNone)
+    {
+        std::atomic<bool> done = false;
+        InstanceClaim claim;
+        std::thread later([&] {
+            claim = platform::ClaimInstance(command, startIfNone);
+            done = true;
+        });
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        later.join();
+        return claim;
+    }
+
+    testsupport::TempDir runtime;
+};
+
+TEST_F(LocalInstanceTest, LaterStartsHandTheirCommandsOverInOrder)
+{
+    InstanceClaim first = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(first.outcome, Outcome::ThisOneRuns) << first.error;
+    EXPECT_TRUE(first.error.empty()) << first.error;
+    EXPECT_TRUE(first.inbox->TakeCommands().empty());
+
+    for (const InstanceCommand command :
+         {InstanceCommand::ShowBalloon, InstanceCommand::ToggleBalloon, InstanceCommand::Quit}) {
+        const InstanceClaim later = ClaimElsewhere(command, command != InstanceCommand::Quit);
+        EXPECT_EQ(later.outcome, Outcome::HandedOver) << later.error;
+        EXPECT_FALSE(later.inbox);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first.inbox->TakeCommands(), (std::vector<InstanceCommand>{InstanceCommand::ShowBalloon,
+                                                                         InstanceCommand::ToggleBalloon,
+                                                                         InstanceCommand::Quit}));
+    EXPECT_TRUE(first.inbox->TakeCommands().empty());
+}
+
+TEST_F(LocalInstanceTest, TheSocketIsTheUsersAloneAndGoesWithTheRunningOne)
+{
+    InstanceClaim first = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(first.outcome, Outcome::ThisOneRuns) << first.error;
+    ASSERT_TRUE(std::filesystem::is_socket(SocketPath()));
+    const auto perms = std::filesystem::status(SocketPath()).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    first.inbox.reset();
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    const InstanceClaim next = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    EXPECT_EQ(next.outcome, Outcome::ThisOneRuns) << next.error;
+}
+
+TEST_F(LocalInstanceTest, QuitWithNoneRunningStartsNothing)
+{
+    const InstanceClaim claim = platform::ClaimInstance(InstanceCommand::Quit, false);
+    EXPECT_EQ(claim.outcome, Outcome::NoneRuns) << claim.error;
+    EXPECT_FALSE(claim.inbox);
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+}
+
+TEST_F(LocalInstanceTest, ASocketLeftByACrashDoesNotCount)
+{
+    // A socket file nobody listens on, as a killed program leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketPath().string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(std::filesystem::is_socket(SocketPath()));
+
+    InstanceClaim claim = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(claim.outcome, Outcome::ThisOneRuns) << claim.error;
+    EXPECT_TRUE(claim.error.empty()) << claim.error;
+    EXPECT_EQ(ClaimElsewhere(InstanceCommand::ToggleBalloon, true).outcome, Outcome::HandedOver);
+}
+
+TEST_F(LocalInstanceTest, EachDisplayHasItsOwnMaid)
+{
+    InstanceClaim first = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(first.outcome, Outcome::ThisOneRuns) << first.error;
+    setenv("DISPLAY", ":78", 1);
+    const InstanceClaim other = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    EXPECT_EQ(other.outcome, Outcome::ThisOneRuns) << other.error;
+}
+
+}  // namespace
