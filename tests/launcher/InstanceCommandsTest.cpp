@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {InstanceCommand::ToggleBalloon, InstanceCommand::ToggleBalloon}, false},
                       CommandCase{"ToggleThenShow", true,
                                   {InstanceCommand::ToggleBalloon, InstanceCommand::ShowBalloon}, true}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.what); });
 
 TEST_F(LauncherTest, QuitEndsTheProgramAsTheMenuDoesAndNothingAfterItActs)
 {
