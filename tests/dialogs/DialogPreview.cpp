@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Form2.h"
 #include "FakeServices.h"
+#include "Form2.h"
 #include "Form3.h"
 #include "Module1.h"
 #include "SystemServices.h"
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
+    platform::headless::FakeInstanceInbox commands;  // no other start talks to a preview
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
                               *services.icons, *services.starter, commands, folder});
     module.DroppedPath = dropped;
