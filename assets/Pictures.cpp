@@ -1,15 +1,15 @@
 #include "Pictures.h"
 
 #include "EmbeddedPictures.h"
-#include "PictureFiles.h"
+#include "Bmp.h"
 
 namespace assets {
 namespace {
 
-platform::Image SeeThroughGreen(platform::Image image)
+image::Image SeeThroughGreen(image::Image image)
 {
     for (std::uint32_t& pixel : image.argb) {
-        if ((pixel & 0x00FFFFFFu) == (platform::OpaquePixel(platform::kTransparentGreen) & 0x00FFFFFFu)) {
+        if ((pixel & 0x00FFFFFFu) == (image::OpaquePixel(image::kTransparentGreen) & 0x00FFFFFFu)) {
             pixel &= 0x00FFFFFFu;
         }
     }
@@ -18,21 +18,21 @@ platform::Image SeeThroughGreen(platform::Image image)
 
 }  // namespace
 
-const platform::Image& Balloon()
+const image::Image& Balloon()
 {
-    static const platform::Image picture = platform::DecodeBmp(embedded::BalloonBmp());
+    static const image::Image picture = formats::DecodeBmp(embedded::BalloonBmp());
     return picture;
 }
 
-const platform::Image& DesignCharacter()
+const image::Image& DesignCharacter()
 {
-    static const platform::Image picture = platform::DecodeBmp(embedded::DesignCharacterBmp());
+    static const image::Image picture = formats::DecodeBmp(embedded::DesignCharacterBmp());
     return picture;
 }
 
-const platform::Image& WindowIcon()
+const image::Image& WindowIcon()
 {
-    static const platform::Image picture = SeeThroughGreen(platform::DecodeBmp(embedded::WindowIconBmp()));
+    static const image::Image picture = SeeThroughGreen(formats::DecodeBmp(embedded::WindowIconBmp()));
     return picture;
 }
 

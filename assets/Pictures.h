@@ -1,18 +1,18 @@
 // The pictures that come with the program, decoded once on first use.
 #pragma once
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace assets {
 
 // The speech balloon, 144 x 192: light peach with a dark brown outline and a
 // tail on its right towards her; pure green around it.
-const platform::Image& Balloon();
+const image::Image& Balloon();
 // The maid as the window is designed, 66 x 128, holding the board whose
 // 32 x 32 icon area at (18, 79) is board brown; pure green around her.
-const platform::Image& DesignCharacter();
+const image::Image& DesignCharacter();
 // The window icon, 32 x 32: her face. The pure green around it is made fully
 // transparent (alpha 0); every other pixel is opaque.
-const platform::Image& WindowIcon();
+const image::Image& WindowIcon();
 
 }  // namespace assets

@@ -11,7 +11,7 @@
 #include "IconFiles.h"
 #include "TempDir.h"
 #include "linux/IconSearch.h"
-#include "portable/IconReader.h"
+#include "IconReader.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void BM_ReadFirstIconFromProgram(benchmark::State& state)
     const std::string file = ProgramWithIcons();
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::ReadFirstIcon(bytes));
+        benchmark::DoNotOptimize(formats::ReadFirstIcon(bytes));
     }
 }
 BENCHMARK(BM_ReadFirstIconFromProgram);
@@ -52,7 +52,7 @@ void BM_ReadAndScaleFromLargerImage(benchmark::State& state)
     const std::string file = iconfiles::IcoFile({iconfiles::Bitmap(256, 256, 32, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); })});
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::ReadFirstIcon(bytes));
+        benchmark::DoNotOptimize(formats::ReadFirstIcon(bytes));
     }
 }
 BENCHMARK(BM_ReadAndScaleFromLargerImage);

@@ -7,7 +7,7 @@
 #include "ShellLinkWriter.h"
 #include "TempDir.h"
 #include "linux/LinuxServices.h"
-#include "portable/ShellLink.h"
+#include "ShellLink.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void ReadLink(benchmark::State& state, const Bytes& bytes)
 {
     const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::ReadShellLink(view));
+        benchmark::DoNotOptimize(formats::ReadShellLink(view));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }

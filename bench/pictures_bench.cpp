@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Bmp.h"
 #include "PictureFiles.h"
 
 namespace {
@@ -72,7 +73,7 @@ void BM_DecodeCharacterBmp(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = PictureOnDisk::Bytes();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::DecodeBmp(bytes));
+        benchmark::DoNotOptimize(formats::DecodeBmp(bytes));
     }
 }
 BENCHMARK(BM_DecodeCharacterBmp);

@@ -13,10 +13,10 @@ namespace {
 
 using namespace platform;
 
-Image Filled(int width, int height, Rgb colour)
+image::Image Filled(int width, int height, image::Rgb colour)
 {
-    Image image{width, height, {}};
-    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), OpaquePixel(colour));
+    image::Image image{width, height, {}};
+    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), image::OpaquePixel(colour));
     return image;
 }
 
@@ -27,14 +27,14 @@ struct Mascot {
         : balloonPicture(Filled(144, 192, {255, 202, 136})), characterPicture(Filled(66, 128, {30, 30, 80}))
     {
         for (int i = 0; i < 144 * 20; ++i) {
-            balloonPicture.argb[static_cast<std::size_t>(i)] = OpaquePixel(kTransparentGreen);
+            balloonPicture.argb[static_cast<std::size_t>(i)] = image::OpaquePixel(image::kTransparentGreen);
         }
-        form = toolkit.CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, kTransparentGreen});
+        form = toolkit.CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, image::kTransparentGreen});
         character = form->AddPictureBox({{144, 64, 66, 128}, {255, 255, 255}, false, true, true, &characterPicture});
         icon = character->AddPictureBox({{18, 79, 32, 32}, {130, 50, 15}, false, false, true});
         balloon = form->AddPictureBox({{0, 0, 144, 192}, {255, 255, 255}, false, true, true, &balloonPicture});
         marker = balloon->AddShape({{10, 32, 8, 8}, {255, 128, 255}});
-        form->SetTransparentColour(kTransparentGreen);
+        form->SetTransparentColour(image::kTransparentGreen);
         form->KeepOnlyClientRect({0, 0, 217, 201});
         balloon->SetFontSize(10);
         balloon->PrintText(25, 12, "お選びください");
@@ -42,8 +42,8 @@ struct Mascot {
         toolkit.ProcessEvents();
     }
 
-    Image balloonPicture;
-    Image characterPicture;
+    image::Image balloonPicture;
+    image::Image characterPicture;
     std::unique_ptr<Form> form;
     std::unique_ptr<PictureBox> character;
     std::unique_ptr<PictureBox> icon;
@@ -91,7 +91,7 @@ void BM_UnchangedPass(benchmark::State& state)
 {
     Toolkit& toolkit = SharedToolkit();
     Mascot mascot(toolkit);
-    const Image samePicture = mascot.characterPicture;
+    const image::Image samePicture = mascot.characterPicture;
     const std::uint64_t before = Rebuilds();
     for (auto _ : state) {
         mascot.balloon->SetVisible(true);

@@ -9,6 +9,7 @@
 #include "Module1.h"
 #include "NarrowText.h"
 #include "ShortcutReader.h"
+#include "Utf8.h"
 #include "toolkit/Toolkit.h"
 
 namespace dialogs {
@@ -93,7 +94,7 @@ void Form2::Load()
     const std::string path = Text1->Text();
     if (!path.empty()) {
         Text2->SetText(module_.EntryName(path));
-        if (const std::shared_ptr<const platform::Image> icon = icons_.FirstIcon(path); icon && !icon->Empty()) {
+        if (const std::shared_ptr<const image::Image> icon = icons_.FirstIcon(path); icon && !icon->Empty()) {
             Picture1->DrawIcon(2, 2, *icon);
         }
     }
@@ -114,7 +115,7 @@ void Form2::Command1_Click()
     }
     const std::string listFile = module_.ListFilePath();
     const AppendOutcome outcome =
-        AppendListLine(std::filesystem::path(std::u8string(listFile.begin(), listFile.end())), *line);
+        AppendListLine(formats::utf8::ToPath(listFile), *line);
     if (!outcome.appended) {
         Refuse(outcome.problem);
         return;

@@ -8,21 +8,14 @@
 #include "MascotView.h"
 #include "Module1.h"
 #include "NarrowText.h"
+#include "Utf8.h"
 
 namespace launcher {
-namespace {
-
-std::filesystem::path PathFromUtf8(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-}  // namespace
 
 bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
                   std::size_t maxLines)
 {
-    const std::filesystem::path file = PathFromUtf8(path);
+    const std::filesystem::path file = formats::utf8::ToPath(path);
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
         return false;

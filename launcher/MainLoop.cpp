@@ -61,7 +61,7 @@ void Module1::LayOut()
     character.Move(pose.left, pose.top);
     // The picture is read from disk on every pass, so a replaced file shows at
     // once; an unchanged file is not decoded or set again.
-    std::shared_ptr<const platform::Image> picture;
+    std::shared_ptr<const image::Image> picture;
     try {
         picture = pictures_.Load(DataPath(pose.picture));
     } catch (const platform::PictureError& error) {

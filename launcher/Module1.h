@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PictureFiles.h"
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 class Clock;
@@ -127,7 +127,7 @@ private:
     LauncherServices services_;
     MascotView* mascot_ = nullptr;
     platform::PictureFiles pictures_;
-    std::shared_ptr<const platform::Image> characterShown_;
+    std::shared_ptr<const image::Image> characterShown_;
 };
 
 // Reads a launch list file (UTF-8 path) into its lines, decoded from the narrow

@@ -8,9 +8,9 @@
 namespace mascot {
 namespace {
 
-constexpr platform::Rgb kGreen = platform::kTransparentGreen;
-constexpr platform::Rgb kBoardBrown{130, 50, 15};
-constexpr platform::Rgb kMarkerPink{255, 128, 255};
+constexpr image::Rgb kGreen = image::kTransparentGreen;
+constexpr image::Rgb kBoardBrown{130, 50, 15};
+constexpr image::Rgb kMarkerPink{255, 128, 255};
 // What shows of the window: its client area from (0, 0) to (217, 201).
 constexpr platform::PixelRect kVisibleArea{0, 0, 217, 201};
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ public:
     virtual ~IconSource() = default;
     // The first icon of the file, as close to 32x32 as the file has it; null when
     // the file has none or cannot be read. Results may be cached per path.
-    virtual std::shared_ptr<const Image> FirstIcon(const std::string& path) = 0;
+    virtual std::shared_ptr<const image::Image> FirstIcon(const std::string& path) = 0;
 };
 
 }  // namespace platform

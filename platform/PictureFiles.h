@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 
@@ -17,10 +16,6 @@ class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Decodes a Windows bitmap held in memory: 1, 4, 8, 24 and 32 bits per pixel,
-// uncompressed, bottom-up or top-down. Throws PictureError saying what is wrong.
-Image DecodeBmp(std::span<const std::uint8_t> bytes);
 
 // Reads picture files, decoding a file again only when its bytes changed, so
 // that a replaced or rewritten file is seen at the next load. A file whose
@@ -31,7 +26,7 @@ class PictureFiles {
 public:
     // The picture in the file (UTF-8 path). The same pointer comes back while the
     // file is unchanged. Throws PictureError naming the file when it cannot be read.
-    std::shared_ptr<const Image> Load(const std::string& path);
+    std::shared_ptr<const image::Image> Load(const std::string& path);
     // How many times a file was decoded, for tests and benchmarks.
     [[nodiscard]] std::uint64_t Decodes() const { return decodes_; }
 
@@ -49,7 +44,7 @@ private:
     struct Entry {
         Stamp stamp;
         std::vector<std::uint8_t> bytes;
-        std::shared_ptr<const Image> image;
+        std::shared_ptr<const image::Image> image;
     };
     std::map<std::string, Entry> files_;
     std::uint64_t decodes_ = 0;

@@ -1,6 +1,6 @@
 #include "FakeServices.h"
 
-#include "portable/Utf8.h"
+#include "Utf8.h"
 
 namespace platform::headless {
 
@@ -15,17 +15,17 @@ std::int16_t FakeKeyState::GetAsyncKeyState(VirtualKey key)
     return tappedSince ? 1 : 0;
 }
 
-std::string Utf8NarrowText::FromNarrow(std::string_view narrow) { return utf8::Sanitize(narrow); }
+std::string Utf8NarrowText::FromNarrow(std::string_view narrow) { return formats::utf8::Sanitize(narrow); }
 
 std::size_t Utf8NarrowText::CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes)
 {
-    return utf8::CutAtCharBoundary(narrow, maxBytes);
+    return formats::utf8::CutAtCharBoundary(narrow, maxBytes);
 }
 
 std::optional<std::string> Latin1NarrowText::ToNarrow(std::string_view text)
 {
     std::string out;
-    for (char32_t cp : utf8::ToUtf16(text)) {
+    for (char32_t cp : formats::utf8::ToUtf16(text)) {
         if (cp > 0xFF) {
             return std::nullopt;
         }
@@ -37,7 +37,7 @@ std::optional<std::string> Latin1NarrowText::ToNarrow(std::string_view text)
 std::string Latin1NarrowText::ToNarrowLossy(std::string_view text)
 {
     std::string out;
-    for (char32_t cp : utf8::ToUtf16(text)) {
+    for (char32_t cp : formats::utf8::ToUtf16(text)) {
         out += cp > 0xFF ? '?' : static_cast<char>(cp);
     }
     return out;
@@ -47,14 +47,14 @@ std::string Latin1NarrowText::FromNarrow(std::string_view narrow)
 {
     std::string out;
     for (char c : narrow) {
-        utf8::Append(out, static_cast<unsigned char>(c));
+        formats::utf8::Append(out, static_cast<unsigned char>(c));
     }
     return out;
 }
 
 void FakeIconSource::Give(const std::string& path, int size)
 {
-    auto image = std::make_shared<Image>();
+    auto image = std::make_shared<image::Image>();
     image->width = size;
     image->height = size;
     image->argb.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0xFF336699u);

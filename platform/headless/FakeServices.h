@@ -78,7 +78,7 @@ public:
 
 class FakeIconSource final : public IconSource {
 public:
-    std::shared_ptr<const Image> FirstIcon(const std::string& path) override
+    std::shared_ptr<const image::Image> FirstIcon(const std::string& path) override
     {
         asked.push_back(path);
         const auto it = icons.find(path);
@@ -86,7 +86,7 @@ public:
     }
     // A plain square icon for the path.
     void Give(const std::string& path, int size = 32);
-    std::map<std::string, std::shared_ptr<const Image>> icons;
+    std::map<std::string, std::shared_ptr<const image::Image>> icons;
     std::vector<std::string> asked;
 };
 

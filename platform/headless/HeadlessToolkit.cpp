@@ -78,7 +78,7 @@ HeadlessPictureBox::HeadlessPictureBox(const PictureBoxDesign& d)
     }
 }
 
-void HeadlessPictureBox::SetPicture(const Image& p)
+void HeadlessPictureBox::SetPicture(const image::Image& p)
 {
     picture = p;
     ++pictureSets;
@@ -93,7 +93,7 @@ void HeadlessPictureBox::PrintText(int x, int y, const std::string& text)
     drawing.push_back({DrawOp::Kind::Text, x, y, text, fontPoints, 0});
 }
 
-void HeadlessPictureBox::DrawIcon(int x, int y, const Image& icon)
+void HeadlessPictureBox::DrawIcon(int x, int y, const image::Image& icon)
 {
     drawing.push_back({DrawOp::Kind::Icon, x, y, {}, 0, icon.width});
 }

@@ -123,7 +123,7 @@ public:
 class HeadlessShape final : public Widget<Shape> {
 public:
     HeadlessShape(const ShapeDesign& d) : Widget(d.rect), fill(d.fill) {}
-    Rgb fill;
+    image::Rgb fill;
 };
 
 class HeadlessFrame final : public Holder<Widget<Frame>> {
@@ -136,11 +136,11 @@ class HeadlessPictureBox final : public Holder<Widget<PictureBox>> {
 public:
     explicit HeadlessPictureBox(const PictureBoxDesign& d);
 
-    void SetPicture(const Image& picture) override;
+    void SetPicture(const image::Image& picture) override;
     void Cls() override { drawing.clear(); }
     void PrintText(int x, int y, const std::string& text) override;
     void SetFontSize(double points) override { fontPoints = points; }
-    void DrawIcon(int x, int y, const Image& icon) override;
+    void DrawIcon(int x, int y, const image::Image& icon) override;
     void OnMouseDown(std::function<void(int, double, double)> h) override { mouseDown = std::move(h); }
     void OnMouseMove(std::function<void(int, double, double)> h) override { mouseMove = std::move(h); }
     void OnDrop(std::function<void(const DropData&)> h) override { dropped = std::move(h); }
@@ -170,11 +170,11 @@ public:
     // The text drawn last at exactly (x, y) since the last Cls, if any.
     [[nodiscard]] std::optional<std::string> TextAt(int x, int y) const;
 
-    Rgb backColor;
+    image::Rgb backColor;
     bool border = false;
     bool autoSize = false;
     bool acceptsDrops = false;
-    std::optional<Image> picture;
+    std::optional<image::Image> picture;
     int pictureSets = 0;  // how often a picture was set
     double fontPoints = 0;
     std::vector<DrawOp> drawing;
@@ -217,7 +217,7 @@ public:
     [[nodiscard]] int ClientWidth() const override { return design.clientWidth; }
     [[nodiscard]] int ClientHeight() const override { return design.clientHeight; }
     void OnCloseRequest(std::function<void()> h) override { closeRequested = std::move(h); }
-    void SetTransparentColour(Rgb key) override { transparent = key; }
+    void SetTransparentColour(image::Rgb key) override { transparent = key; }
     void KeepOnlyClientRect(const PixelRect& r) override { visibleRect = r; }
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
     void SetAlwaysOnTop(bool on) override;
@@ -231,7 +231,7 @@ public:
     int showCalls = 0;
     int left = 100;
     int top = 100;
-    std::optional<Rgb> transparent;
+    std::optional<image::Rgb> transparent;
     std::optional<PixelRect> visibleRect;
     std::vector<HeadlessMenu*> menus;
     std::function<void()> closeRequested;

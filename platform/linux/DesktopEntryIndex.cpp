@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "linux/ExecutableSearch.h"
-#include "portable/DesktopEntry.h"
+#include "DesktopEntry.h"
 
 namespace platform {
 namespace {
@@ -74,12 +74,12 @@ void DesktopEntryIndex::Scan()
                 continue;
             }
             ++seen;
-            const auto entry = ReadDesktopEntryFile(path.string(), kMaxEntryBytes);
+            const auto entry = formats::ReadDesktopEntryFile(path.string(), kMaxEntryBytes);
             if (!entry || entry->Get("Type", "Application") != "Application" || entry->Get("Hidden") == "true" ||
                 entry->Get("Icon").empty()) {
                 continue;
             }
-            const auto command = SplitDesktopExec(entry->Get("Exec"));
+            const auto command = formats::SplitDesktopExec(entry->Get("Exec"));
             const auto program = command ? ProgramIdentity(command->program, searchPath_) : std::nullopt;
             if (program) {
                 icons_.try_emplace(*program, entry->Get("Icon"));

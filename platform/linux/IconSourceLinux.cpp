@@ -10,7 +10,7 @@
 #include "linux/IconTheme.h"
 #include "linux/LinuxServices.h"
 #include "linux/PngDecoderLibpng.h"
-#include "portable/IconReader.h"
+#include "IconReader.h"
 
 namespace platform {
 namespace {
@@ -37,7 +37,7 @@ std::vector<std::string> SplitFolders(const char* value, const char* fallback)
 
 // A Windows program or icon file, known by its content: its own first icon
 // (null when it has none). Nothing for every other kind of file.
-std::optional<std::shared_ptr<const Image>> WindowsIcon(const std::string& path)
+std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string& path)
 {
     const auto head = ReadFileStart(path, kHeadBytes);
     const bool mayBeProgram = head && head->size() >= 2 && (*head)[0] == 'M' && (*head)[1] == 'Z';
@@ -46,14 +46,14 @@ std::optional<std::shared_ptr<const Image>> WindowsIcon(const std::string& path)
         return std::nullopt;
     }
     const auto whole = ReadFileBytes(path, kMaxProgramBytes);
-    if (!whole || DetectIconFile(*whole) == IconFileKind::None) {
+    if (!whole || formats::DetectIconFile(*whole) == formats::IconFileKind::None) {
         return std::nullopt;
     }
-    auto icon = ReadFirstIcon(*whole, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+    auto icon = formats::ReadFirstIcon(*whole, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
     if (!icon) {
-        return std::shared_ptr<const Image>();
+        return std::shared_ptr<const image::Image>();
     }
-    return std::make_shared<const Image>(std::move(*icon));
+    return std::make_shared<const image::Image>(std::move(*icon));
 }
 
 class LinuxIconSource final : public IconSource {
@@ -63,7 +63,7 @@ public:
     {
     }
 
-    std::shared_ptr<const Image> FirstIcon(const std::string& path) override
+    std::shared_ptr<const image::Image> FirstIcon(const std::string& path) override
     {
         if (entries_.Refresh()) {
             cache_.clear();  // new or changed desktop entries may give other answers
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const Image> Look(const std::string& path) const
+    std::shared_ptr<const image::Image> Look(const std::string& path) const
     {
         if (path.empty()) {
             return nullptr;
@@ -96,12 +96,12 @@ private:
         if (!image) {
             return nullptr;
         }
-        return std::make_shared<const Image>(std::move(*image));
+        return std::make_shared<const image::Image>(std::move(*image));
     }
 
     IconSearchFolders folders_;
     DesktopEntryIndex entries_;
-    std::unordered_map<std::string, std::shared_ptr<const Image>> cache_;
+    std::unordered_map<std::string, std::shared_ptr<const image::Image>> cache_;
 };
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "linux/FileBytes.h"
 #include "linux/PngDecoderLibpng.h"
-#include "portable/IconBitmap.h"
-#include "portable/IconReader.h"
-#include "portable/XpmImage.h"
+#include "ImageScaling.h"
+#include "IconReader.h"
+#include "XpmImage.h"
 
 namespace platform {
 namespace {
@@ -25,15 +25,15 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix)
                                                        [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-Image ToIconSize(Image image)
+image::Image ToIconSize(image::Image image)
 {
-    if (image.width == kIconSide && image.height == kIconSide) {
+    if (image.width == formats::kIconSide && image.height == formats::kIconSide) {
         return image;
     }
-    return ScaleImage(image, kIconSide, kIconSide);
+    return formats::ScaleImage(image, formats::kIconSide, formats::kIconSide);
 }
 
-std::optional<Image> LoadPicture(const std::string& path)
+std::optional<image::Image> LoadPicture(const std::string& path)
 {
     const auto bytes = ReadFileBytes(path, kMaxPictureBytes);
     if (!bytes) {
@@ -76,12 +76,12 @@ std::vector<std::string> OtherSizeFolders(const IconSearchFolders& folders)
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(themes) / "hicolor", error)) {
             const auto side = FolderSide(entry.path().filename().string());
-            if (side && *side != kIconSide) {
+            if (side && *side != formats::kIconSide) {
                 found.push_back({*side, found.size(), entry.path().string()});
             }
         }
     }
-    const auto rank = [](int side) { return side > kIconSide ? std::pair{0, side} : std::pair{1, -side}; };
+    const auto rank = [](int side) { return side > formats::kIconSide ? std::pair{0, side} : std::pair{1, -side}; };
     std::stable_sort(found.begin(), found.end(), [&](const SizeFolder& a, const SizeFolder& b) { return rank(a.side) < rank(b.side); });
     std::vector<std::string> paths;
     for (SizeFolder& folder : found) {
@@ -100,7 +100,7 @@ std::string WithoutImageExtension(const std::string& name)
     return name;
 }
 
-std::optional<Image> FirstPicture(const std::string& folder, const std::string& name)
+std::optional<image::Image> FirstPicture(const std::string& folder, const std::string& name)
 {
     for (const char* extension : {".png", ".xpm"}) {
         if (auto image = LoadPicture(folder + "/" + name + extension)) {
@@ -112,21 +112,21 @@ std::optional<Image> FirstPicture(const std::string& folder, const std::string& 
 
 }  // namespace
 
-std::optional<Image> DecodePictureFile(std::span<const std::uint8_t> bytes)
+std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes)
 {
     if (StartsWith(bytes, kPngSignature)) {
         return DecodePngWithLibpng(bytes);
     }
     if (StartsWith(bytes, "/* XPM */")) {
-        return DecodeXpm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return formats::DecodeXpm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    if (DetectIconFile(bytes) != IconFileKind::None) {
-        return ReadFirstIcon(bytes, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+    if (formats::DetectIconFile(bytes) != formats::IconFileKind::None) {
+        return formats::ReadFirstIcon(bytes, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
     }
     return std::nullopt;
 }
 
-std::optional<Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders)
+std::optional<image::Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders)
 {
     if (icon.empty()) {
         return std::nullopt;

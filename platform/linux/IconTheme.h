@@ -7,13 +7,13 @@
 #include <string>
 
 #include "linux/IconSearch.h"
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 
 // The picture in the file bytes, recognised by content: PNG, XPM, or a Windows
 // icon or program. Nothing for other formats (SVG among them) or damage.
-std::optional<Image> DecodePictureFile(std::span<const std::uint8_t> bytes);
+std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes);
 
 // The icon for an Icon= value, 32x32: an absolute path is read as it is; a name
 // (with or without .png / .xpm / .svg) is looked up in the hicolor theme of each
@@ -21,6 +21,6 @@ std::optional<Image> DecodePictureFile(std::span<const std::uint8_t> bytes);
 // nearest first, then smaller ones, nearest first) scaled, then in the pixmap
 // folders, as it is or with a size in its file name ("tool_32x32.xpm", then 48,
 // 64, 24 and 16). Nothing when no readable picture is found.
-std::optional<Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders);
+std::optional<image::Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-std::optional<Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide)
+std::optional<image::Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide)
 {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -24,7 +24,7 @@ std::optional<Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, in
         png_image_free(&png);
         return std::nullopt;
     }
-    Image image;
+    image::Image image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.argb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));

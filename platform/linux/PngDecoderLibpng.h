@@ -5,12 +5,12 @@
 #include <optional>
 #include <span>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 
 // The PNG held in memory as straight-alpha ARGB; nothing when it is damaged or
 // wider or taller than `maxSide` pixels.
-std::optional<Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide = 1024);
+std::optional<image::Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide = 1024);
 
 }  // namespace platform

@@ -11,8 +11,8 @@
 #include "linux/DetachedSpawn.h"
 #include "linux/ExecutableSearch.h"
 #include "linux/LinuxServices.h"
+#include "CommandLine.h"
 #include "RegularFile.h"
-#include "portable/CommandLine.h"
 
 namespace platform {
 namespace {
@@ -108,7 +108,7 @@ Invocation Resolve(const std::string& commandLine, const std::string& folder)
         return {InFolder(folder, commandLine), {commandLine}};
     }
     Invocation invocation;
-    invocation.arguments = SplitCommandLine(commandLine);
+    invocation.arguments = formats::SplitCommandLine(commandLine);
     const std::string& name = invocation.arguments.front();
     invocation.program =
         InFolder(folder, name.find('/') == std::string::npos ? FindOnSearchPath(name, SearchPathFromEnvironment()) : name);

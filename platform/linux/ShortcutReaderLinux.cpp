@@ -1,16 +1,15 @@
 // Shortcuts on Linux: Windows shell links (known by their header, whatever their
 // name), desktop entries (.desktop) and symbolic links.
-#include <iconv.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "DesktopEntry.h"
+#include "portable/LinkShortcut.h"
+#include "ShellLink.h"
+#include "Utf8.h"
+#include "linux/FileBytes.h"
+#include "linux/IconvText.h"
 #include "linux/LinuxServices.h"
-#include "portable/DesktopEntry.h"
-#include "portable/ShellLink.h"
-#include "portable/Utf8.h"
 
 namespace platform {
 namespace {
@@ -20,41 +19,14 @@ namespace fs = std::filesystem;
 // Shell links are small; a file claiming to be one that is larger than this is damaged.
 constexpr std::size_t kMaxLinkBytes = 1024 * 1024;
 
-fs::path PathFromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Utf8FromPath(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 // The narrow strings of a link are in the code page of the Windows system that
 // wrote it, which a Linux reader cannot know. This program is for Japanese
 // users, so code page 932 (Shift_JIS) is assumed; bytes that do not decode
 // become U+FFFD. Windows-1252 is used when iconv has no code page 932.
 std::string DecodeCodePage932(std::string_view bytes)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return DecodeWindows1252(bytes);
-    }
-    std::string out;
-    char buffer[1024];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            utf8::Append(out, 0xFFFD);
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return utf8::Sanitize(out);
+    const auto text = ConvertWithIconv("CP932", "UTF-8", bytes, true, "\xEF\xBF\xBD");
+    return text ? formats::utf8::Sanitize(*text) : formats::DecodeWindows1252(bytes);
 }
 
 // A word of a command line as the program starter splits them: as it stands
@@ -103,14 +75,14 @@ ShortcutResult FromSymbolicLink(const fs::path& link)
         const fs::path folder = fs::absolute(link, error).parent_path();
         target = folder / target;
     }
-    return Target(Utf8FromPath(target.lexically_normal()));
+    return Target(formats::utf8::FromPath(target.lexically_normal()));
 }
 
 // The Exec command of an application entry, its field codes removed, as one
 // command line.
 ShortcutResult FromDesktopEntry(const std::string& path)
 {
-    const std::optional<DesktopEntry> entry = ReadDesktopEntryFile(path);
+    const std::optional<formats::DesktopEntry> entry = formats::ReadDesktopEntryFile(path);
     if (!entry) {
         return Damaged("デスクトップエントリを読めませんでした");
     }
@@ -125,7 +97,7 @@ ShortcutResult FromDesktopEntry(const std::string& path)
     if (exec.empty()) {
         return Damaged("デスクトップエントリに起動するプログラム（Exec）がありません");
     }
-    const std::optional<ExecCommand> command = SplitDesktopExec(exec);
+    const std::optional<formats::ExecCommand> command = formats::SplitDesktopExec(exec);
     if (!command) {
         return Damaged("デスクトップエントリの Exec にプログラムがありません");
     }
@@ -134,32 +106,14 @@ ShortcutResult FromDesktopEntry(const std::string& path)
         line += ' ';
         line += QuoteWord(argument);
     }
-    return Target(utf8::Sanitize(line));
-}
-
-// The first bytes of the file, at most `limit`; nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadStart(const fs::path& path, std::size_t limit)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    std::vector<std::uint8_t> bytes(error || size > limit ? limit : static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return bytes;
+    return Target(formats::utf8::Sanitize(line));
 }
 
 class LinuxShortcutReader final : public ShortcutReader {
 public:
     ShortcutResult Resolve(const std::string& path) override
     {
-        const fs::path file = PathFromUtf8(path);
+        const fs::path file = formats::utf8::ToPath(path);
         std::error_code error;
         const fs::file_status status = fs::symlink_status(file, error);
         if (error) {
@@ -171,15 +125,15 @@ public:
         if (!fs::is_regular_file(status)) {
             return {};
         }
-        const auto bytes = ReadStart(file, kMaxLinkBytes + 1);
+        const auto bytes = ReadFileStart(path, kMaxLinkBytes + 1);
         if (!bytes) {
             return {};
         }
-        if (HasShellLinkSignature(*bytes)) {
+        if (formats::HasShellLinkSignature(*bytes)) {
             if (bytes->size() > kMaxLinkBytes) {
                 return Damaged("ショートカットが大きすぎます（1 MB を超えています）");
             }
-            return ReadShellLink(*bytes, DecodeCodePage932);
+            return ShortcutFromLink(formats::ReadShellLink(*bytes, DecodeCodePage932));
         }
         if (file.extension() == ".desktop") {
             return FromDesktopEntry(path);

@@ -14,13 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "Bmp.h"
+#include "ByteReader.h"
+#include "Utf8.h"
+
 namespace platform {
 namespace {
-
-std::filesystem::path FromUtf8(const std::string& path)
-{
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
 
 [[noreturn]] void FailToRead(const std::string& path, const std::string& why)
 {
@@ -58,9 +57,9 @@ bool Settled(const PictureFiles::Stamp& stamp)
 
 }  // namespace
 
-std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
+std::shared_ptr<const image::Image> PictureFiles::Load(const std::string& path)
 {
-    const std::filesystem::path file = FromUtf8(path);
+    const std::filesystem::path file = formats::utf8::ToPath(path);
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
         files_.erase(path);
@@ -97,10 +96,10 @@ std::shared_ptr<const Image> PictureFiles::Load(const std::string& path)
         known->second.stamp = stamp;
         return known->second.image;
     }
-    std::shared_ptr<const Image> image;
+    std::shared_ptr<const image::Image> image;
     try {
-        image = std::make_shared<const Image>(DecodeBmp(bytes));
-    } catch (const PictureError& bad) {
+        image = std::make_shared<const image::Image>(formats::DecodeBmp(bytes));
+    } catch (const formats::FormatError& bad) {
         files_.erase(path);
         throw PictureError(path + ": " + bad.what());
     }

@@ -109,7 +109,7 @@ void QtForm::CloseRequested()
     }
 }
 
-void QtForm::SetTransparentColour(Rgb key)
+void QtForm::SetTransparentColour(image::Rgb key)
 {
     context_->Shape().SetTransparentColour(key);
     context_->UpdateShape(false);

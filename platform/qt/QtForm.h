@@ -29,7 +29,7 @@ public:
     [[nodiscard]] int ClientWidth() const override;
     [[nodiscard]] int ClientHeight() const override;
     void OnCloseRequest(std::function<void()> handler) override;
-    void SetTransparentColour(Rgb key) override;
+    void SetTransparentColour(image::Rgb key) override;
     // Drops the frame and caption (without re-creating the native window when it
     // exists already) and shows only the rectangle.
     void KeepOnlyClientRect(const PixelRect& visible) override;

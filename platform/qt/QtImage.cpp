@@ -4,7 +4,7 @@
 
 namespace platform::qt {
 
-QImage ToQImage(const Image& image)
+QImage ToQImage(const image::Image& image)
 {
     if (image.Empty() || image.argb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return {};

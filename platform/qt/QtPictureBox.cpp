@@ -31,7 +31,7 @@ QtPictureBox::~QtPictureBox()
     }
 }
 
-void QtPictureBox::SetPicture(const Image& picture)
+void QtPictureBox::SetPicture(const image::Image& picture)
 {
     if (!widget_ || (shown_ && SameImage(*shown_, picture))) {
         return;
@@ -64,7 +64,7 @@ void QtPictureBox::SetFontSize(double points)
     }
 }
 
-void QtPictureBox::DrawIcon(int x, int y, const Image& icon)
+void QtPictureBox::DrawIcon(int x, int y, const image::Image& icon)
 {
     if (widget_ && !icon.Empty()) {
         widget_->DrawImage(x, y, ToQImage(icon));

@@ -15,11 +15,11 @@ public:
     QtPictureBox& operator=(const QtPictureBox&) = delete;
 
     // Setting the picture that is shown already does nothing.
-    void SetPicture(const Image& picture) override;
+    void SetPicture(const image::Image& picture) override;
     void Cls() override;
     void PrintText(int x, int y, const std::string& text) override;
     void SetFontSize(double points) override;
-    void DrawIcon(int x, int y, const Image& icon) override;
+    void DrawIcon(int x, int y, const image::Image& icon) override;
     void OnMouseDown(std::function<void(int button, double x, double y)> handler) override;
     void OnMouseMove(std::function<void(int buttons, double x, double y)> handler) override;
     void OnDrop(std::function<void(const DropData&)> handler) override;
@@ -29,7 +29,7 @@ protected:
     [[nodiscard]] const std::shared_ptr<FormContext>& ChildForm() const override { return SharedForm(); }
 
 private:
-    std::optional<Image> shown_;  // the picture shown now, to recognise the same one again
+    std::optional<image::Image> shown_;  // the picture shown now, to recognise the same one again
 };
 
 }  // namespace platform::qt

@@ -7,7 +7,7 @@
 
 namespace platform::qt {
 
-QBitmap ShapeOfContent(const QImage& content, Rgb key, const std::optional<QRect>& keep)
+QBitmap ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep)
 {
     QImage image = content.convertToFormat(QImage::Format_RGB32);
     if (keep) {
@@ -18,7 +18,7 @@ QBitmap ShapeOfContent(const QImage& content, Rgb key, const std::optional<QRect
     return QBitmap::fromImage(image.createMaskFromColor(qRgb(key.r, key.g, key.b), Qt::MaskInColor));
 }
 
-void WindowShape::SetTransparentColour(Rgb key)
+void WindowShape::SetTransparentColour(image::Rgb key)
 {
     if (key_ != key) {
         key_ = key;

@@ -12,17 +12,17 @@
 #include <QWidget>
 #include <optional>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform::qt {
 
 // The mask of composed window content: set bits for every pixel that is shown,
 // clear bits for pixels of exactly `key` and for pixels outside `keep` (when given).
-QBitmap ShapeOfContent(const QImage& content, Rgb key, const std::optional<QRect>& keep);
+QBitmap ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep);
 
 class WindowShape {
 public:
-    void SetTransparentColour(Rgb key);
+    void SetTransparentColour(image::Rgb key);
     void KeepOnly(const QRect& visible);
     // Something the window shows has changed; the shape may have changed with it.
     void ContentChanged();
@@ -34,7 +34,7 @@ public:
     bool Update(QWidget& window);
 
 private:
-    std::optional<Rgb> key_;
+    std::optional<image::Rgb> key_;
     std::optional<QRect> keep_;
     bool outOfDate_ = false;
 };

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace platform {
 
@@ -134,15 +134,15 @@ struct FrameDesign {
 };
 struct ShapeDesign {
     PixelRect rect;
-    Rgb fill;
+    image::Rgb fill;
 };
 struct PictureBoxDesign {
     PixelRect rect;
-    Rgb backColor{255, 255, 255};
+    image::Rgb backColor{255, 255, 255};
     bool border = false;         // a single-line border
     bool autoSize = false;       // the box takes the size of its picture
     bool acceptsDrops = false;   // drops reach OnDrop
-    const Image* picture = nullptr;  // the design picture, copied
+    const image::Image* picture = nullptr;  // the design picture, copied
     int tabIndex = -1;
 };
 
@@ -168,7 +168,7 @@ class Frame : public Control, public Container {};
 class PictureBox : public Control, public Container {
 public:
     // Shows the picture (copied); an auto-sized box takes its size.
-    virtual void SetPicture(const Image& picture) = 0;
+    virtual void SetPicture(const image::Image& picture) = 0;
     // Clears the drawing to the back colour; the picture stays.
     virtual void Cls() = 0;
     // Draws text in the current font and the default text colour with its top-left at (x, y).
@@ -177,7 +177,7 @@ public:
     // toolkit's default interface font at its default size.
     virtual void SetFontSize(double points) = 0;
     // Draws an icon with its top-left at (x, y), blending its alpha over what is there.
-    virtual void DrawIcon(int x, int y, const Image& icon) = 0;
+    virtual void DrawIcon(int x, int y, const image::Image& icon) = 0;
 
     // Mouse press: the button pressed and the pointer in pixels of this box.
     virtual void OnMouseDown(std::function<void(int button, double x, double y)> handler) = 0;

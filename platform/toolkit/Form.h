@@ -22,8 +22,8 @@ struct FormDesign {
     BorderStyle border = BorderStyle::FixedSingle;
     bool minButton = false;
     bool maxButton = false;
-    Rgb backColor{240, 240, 240};
-    const Image* icon = nullptr;  // window icon, copied; null for the toolkit's default
+    image::Rgb backColor{240, 240, 240};
+    const image::Image* icon = nullptr;  // window icon, copied; null for the toolkit's default
 };
 
 // A top-level window. Created hidden; the system chooses its first position.
@@ -47,7 +47,7 @@ public:
 
     // Makes pixels of exactly this colour see-through and click-through, in the
     // form's background and in every control on it; all other colours are drawn.
-    virtual void SetTransparentColour(Rgb key) = 0;
+    virtual void SetTransparentColour(image::Rgb key) = 0;
     // Shows only this rectangle of the client area (in client pixels); the frame,
     // caption and the rest of the client area are cut away.
     virtual void KeepOnlyClientRect(const PixelRect& visible) = 0;

@@ -6,7 +6,7 @@
 namespace platform::win32 {
 
 namespace {
-std::uint32_t Pack(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+std::uint32_t Pack(image::Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 // Where pixel (x, y) is in a top-down buffer rows `width` pixels wide; all three are not negative.
 std::size_t PixelIndex(int x, int y, int width)
@@ -17,7 +17,7 @@ std::size_t PixelIndex(int x, int y, int width)
 std::size_t PixelCount(int width, int height) { return PixelIndex(0, height, width); }
 }  // namespace
 
-DrawingSurface::DrawingSurface(int width, int height, Rgb back) : back_(back), dc_(::CreateCompatibleDC(nullptr))
+DrawingSurface::DrawingSurface(int width, int height, image::Rgb back) : back_(back), dc_(::CreateCompatibleDC(nullptr))
 {
     Allocate(width, height);
     Clear();
@@ -66,7 +66,7 @@ void DrawingSurface::FillBase(std::uint32_t* pixels) const
     }
 }
 
-void DrawingSurface::SetPicture(const Image& picture, int width, int height)
+void DrawingSurface::SetPicture(const image::Image& picture, int width, int height)
 {
     // The drawing is what differs from the old back colour and picture.
     std::vector<std::uint32_t> drawing;
@@ -122,7 +122,7 @@ void DrawingSurface::DrawText(int x, int y, const std::wstring& text, HFONT font
     drawn_ = true;
 }
 
-void DrawingSurface::DrawImage(int x, int y, const Image& image)
+void DrawingSurface::DrawImage(int x, int y, const image::Image& image)
 {
     if (pixels_ == nullptr) {
         return;

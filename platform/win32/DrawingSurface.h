@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "toolkit/Image.h"
+#include "Image.h"
 #include "win32/Handles.h"
 
 namespace platform::win32 {
 
 class DrawingSurface {
 public:
-    DrawingSurface(int width, int height, Rgb back);
+    DrawingSurface(int width, int height, image::Rgb back);
     ~DrawingSurface();
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
@@ -23,13 +23,13 @@ public:
 
     // A new picture (drawn at the top-left) and, when the size changes, a new size.
     // What was drawn since the last clear stays where it was.
-    void SetPicture(const Image& picture, int width, int height);
+    void SetPicture(const image::Image& picture, int width, int height);
     // Back colour and picture only.
     void Clear();
     // Text in the font and colour with its top-left at (x, y), background left as is.
     void DrawText(int x, int y, const std::wstring& text, HFONT font, COLORREF colour);
     // The image blended over what is there by its alpha.
-    void DrawImage(int x, int y, const Image& image);
+    void DrawImage(int x, int y, const image::Image& image);
 
     // Copies the area of `dest` that needs painting.
     void PaintTo(HDC dest, const RECT& area) const;
@@ -43,8 +43,8 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    Rgb back_;
-    Image picture_;
+    image::Rgb back_;
+    image::Image picture_;
     MemoryDc dc_;
     UniqueBitmap bitmap_;
     HGDIOBJ original_ = nullptr;

@@ -30,7 +30,7 @@ std::vector<std::uint32_t> ReadPixels(HDC dc, HBITMAP bitmap, int width, int hei
 
 // The icon as an image: its own alpha when it has one, else the AND mask
 // (black = drawn) gives full or no alpha.
-std::shared_ptr<const Image> ToImage(HICON icon)
+std::shared_ptr<const image::Image> ToImage(HICON icon)
 {
     ICONINFO parts{};
     if (!::GetIconInfo(icon, &parts)) {
@@ -65,7 +65,7 @@ std::shared_ptr<const Image> ToImage(HICON icon)
             pixels[i] = (pixels[i] & 0x00FFFFFFu) | (drawn ? 0xFF000000u : 0u);
         }
     }
-    auto image = std::make_shared<Image>();
+    auto image = std::make_shared<image::Image>();
     image->width = width;
     image->height = height;
     image->argb = std::move(pixels);
@@ -74,7 +74,7 @@ std::shared_ptr<const Image> ToImage(HICON icon)
 
 class ShellIconSource final : public IconSource {
 public:
-    std::shared_ptr<const Image> FirstIcon(const std::string& path) override
+    std::shared_ptr<const image::Image> FirstIcon(const std::string& path) override
     {
         if (path.empty()) {
             return nullptr;

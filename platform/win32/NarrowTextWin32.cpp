@@ -1,6 +1,6 @@
 #include <string>
 
-#include "portable/Utf8.h"
+#include "Utf8.h"
 #include "win32/WideText.h"
 #include "win32/Win32Services.h"
 
@@ -14,7 +14,7 @@ public:
     std::optional<std::string> ToNarrow(std::string_view utf8) override
     {
         if (codePage_ == CP_UTF8) {
-            return utf8::Sanitize(utf8);
+            return formats::utf8::Sanitize(utf8);
         }
         bool lost = false;
         std::string narrow = FromWide(Widen(utf8), &lost);
@@ -27,7 +27,7 @@ public:
     std::string ToNarrowLossy(std::string_view utf8) override
     {
         if (codePage_ == CP_UTF8) {
-            return utf8::Sanitize(utf8);
+            return formats::utf8::Sanitize(utf8);
         }
         return FromWide(Widen(utf8), nullptr);
     }
@@ -60,7 +60,7 @@ public:
     std::size_t CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes) override
     {
         if (codePage_ == CP_UTF8) {
-            return utf8::CutAtCharBoundary(narrow, maxBytes);
+            return formats::utf8::CutAtCharBoundary(narrow, maxBytes);
         }
         if (narrow.size() <= maxBytes) {
             return narrow.size();

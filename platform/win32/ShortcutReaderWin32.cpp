@@ -5,7 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "portable/ShellLink.h"
+#include "portable/LinkShortcut.h"
+#include "ShellLink.h"
 #include "win32/WideText.h"
 #include "win32/Win32Services.h"
 
@@ -38,7 +39,7 @@ public:
             return {ShortcutResult::Kind::Damaged, {}, "ショートカットを開けません"};
         }
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return ReadShellLink(bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); });
+        return ShortcutFromLink(formats::ReadShellLink(bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); }));
     }
 
 private:

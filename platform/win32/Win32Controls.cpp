@@ -201,7 +201,7 @@ public:
         box_ = CreateChild(*this, L"BUTTON", d.caption, BS_GROUPBOX, 0, {0, 0, d.rect.width, d.rect.height});
     }
     [[nodiscard]] HWND HostWindow() const override { return window_; }
-    [[nodiscard]] Rgb HostBackColour() const override { return back_; }
+    [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
@@ -222,7 +222,7 @@ public:
 
 private:
     Win32Toolkit& toolkit_;
-    Rgb back_;
+    image::Rgb back_;
     HWND box_ = nullptr;  // destroyed with the frame's window
 };
 

@@ -17,7 +17,7 @@ DWORD StyleOf(const FormDesign& design)
 }
 
 // An icon from an image: its colours with its alpha, and a mask from the alpha.
-UniqueIcon IconFrom(const Image& image)
+UniqueIcon IconFrom(const image::Image& image)
 {
     if (image.Empty()) {
         return {};
@@ -172,7 +172,7 @@ int Win32Form::ClientHeight() const
     return client.bottom;
 }
 
-void Win32Form::SetTransparentColour(Rgb key)
+void Win32Form::SetTransparentColour(image::Rgb key)
 {
     if (window_ == nullptr) {
         return;

@@ -25,14 +25,14 @@ public:
     [[nodiscard]] int ClientWidth() const override;
     [[nodiscard]] int ClientHeight() const override;
     void OnCloseRequest(std::function<void()> handler) override { closeRequested_ = std::move(handler); }
-    void SetTransparentColour(Rgb key) override;
+    void SetTransparentColour(image::Rgb key) override;
     void KeepOnlyClientRect(const PixelRect& visible) override;
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
     // SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST.
     void SetAlwaysOnTop(bool on) override;
 
     [[nodiscard]] HWND HostWindow() const override { return window_; }
-    [[nodiscard]] Rgb HostBackColour() const override { return back_; }
+    [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -47,10 +47,10 @@ private:
 
     Win32Toolkit& toolkit_;
     HWND window_ = nullptr;
-    Rgb back_;
+    image::Rgb back_;
     UniqueBrush backBrush_;
     UniqueIcon icon_;
-    std::optional<Rgb> keyColour_;
+    std::optional<image::Rgb> keyColour_;
     std::function<void()> closeRequested_;
     HWND lastFocus_ = nullptr;
 };

@@ -76,10 +76,10 @@ public:
     }
 
     [[nodiscard]] HWND HostWindow() const override { return window_; }
-    [[nodiscard]] Rgb HostBackColour() const override { return back_; }
+    [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
 
-    void SetPicture(const Image& picture) override
+    void SetPicture(const image::Image& picture) override
     {
         int width = surface_.Width();
         int height = surface_.Height();
@@ -102,7 +102,7 @@ public:
         Repaint();
     }
     void SetFontSize(double points) override { font_ = CreateMessageFont(points); }
-    void DrawIcon(int x, int y, const Image& icon) override
+    void DrawIcon(int x, int y, const image::Image& icon) override
     {
         surface_.DrawImage(x, y, icon);
         Repaint();
@@ -173,7 +173,7 @@ private:
     }
 
     Win32Toolkit& toolkit_;
-    Rgb back_;
+    image::Rgb back_;
     bool autoSize_;
     int border_;
     DrawingSurface surface_;

@@ -48,14 +48,14 @@ inline constexpr const wchar_t* kNoticeClass = L"MascotNotice";
 void RegisterWindowClasses(HINSTANCE instance);
 
 // Colours the way GDI wants them.
-inline COLORREF ToColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
+inline COLORREF ToColorRef(image::Rgb c) { return RGB(c.r, c.g, c.b); }
 
 // Where controls are created: a form, a frame or a picture box.
 class ControlHost {
 public:
     virtual ~ControlHost() = default;
     [[nodiscard]] virtual HWND HostWindow() const = 0;
-    [[nodiscard]] virtual Rgb HostBackColour() const = 0;
+    [[nodiscard]] virtual image::Rgb HostBackColour() const = 0;
     [[nodiscard]] virtual Win32Toolkit& HostToolkit() const = 0;
     // Puts the new child in its place in the focus order (lowest tabIndex first).
     void PlaceInTabOrder(HWND child, int tabIndex);

@@ -14,7 +14,7 @@ using assettest::Box;
 using assettest::Count;
 using assettest::Decode;
 using assettest::kBoardBrown;
-using platform::kTransparentGreen;
+using image::kTransparentGreen;
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -55,18 +55,18 @@ TEST_P(DrawnPicture, IsA256ColourBottomUpBitmapOfItsSize)
     EXPECT_EQ(U32(bytes, 30), 0u) << "uncompressed";
     EXPECT_EQ(U32(bytes, 2), bytes.size()) << "file size field";
 
-    const platform::Image image = Decode(GetParam().name);
+    const image::Image image = Decode(GetParam().name);
     EXPECT_EQ(image.width, GetParam().width);
     EXPECT_EQ(image.height, GetParam().height);
 }
 
 TEST_P(DrawnPicture, HasGreenCorners)
 {
-    const platform::Image image = Decode(GetParam().name);
+    const image::Image image = Decode(GetParam().name);
     const int right = image.width - 1;
     const int bottom = image.height - 1;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}}) {
-        EXPECT_EQ(image.RgbAt(x, y), kTransparentGreen) << x << "," << y;
+        EXPECT_EQ(image.RgbAt(x, y), image::kTransparentGreen) << x << "," << y;
     }
 }
 
@@ -74,11 +74,11 @@ TEST_P(DrawnPicture, HasGreenCorners)
 // fringe around her.
 TEST_P(DrawnPicture, HasNoNearGreen)
 {
-    const platform::Image image = Decode(GetParam().name);
+    const image::Image image = Decode(GetParam().name);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const platform::Rgb c = image.RgbAt(x, y);
-            if (c == kTransparentGreen) {
+            const image::Rgb c = image.RgbAt(x, y);
+            if (c == image::kTransparentGreen) {
                 continue;
             }
             const bool greenish = c.g > c.r + 40 && c.g > c.b + 40;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Artwork, DrawnPicture, ::testing::ValuesIn(kDrawn),
 
 TEST(Balloon, IsPeachWithADarkBrownOutline)
 {
-    const platform::Image balloon = Decode("balloon");
+    const image::Image balloon = Decode("balloon");
     const Box whole = assettest::Whole(balloon);
     EXPECT_GT(Count(balloon, whole, assettest::kBalloonFill), assettest::Area(whole) / 2);
     EXPECT_GT(Count(balloon, whole, assettest::kBalloonOutline), 2 * (144 + 192));
@@ -108,7 +108,7 @@ TEST(Balloon, IsPeachWithADarkBrownOutline)
 // is plain fill, so nothing of the picture gets in the way of the text.
 TEST(Balloon, KeepsTheTextAreaPlain)
 {
-    const platform::Image balloon = Decode("balloon");
+    const image::Image balloon = Decode("balloon");
     const Box plain[] = {
         {25, 12, 118, 27},   // the prompt
         {20, 32, 118, 182},  // the ten rows
@@ -123,19 +123,19 @@ TEST(Balloon, KeepsTheTextAreaPlain)
 // The tail sticks out of the right edge in the lower half, towards her.
 TEST(Balloon, HasItsTailOnTheRightInTheLowerHalf)
 {
-    const platform::Image balloon = Decode("balloon");
+    const image::Image balloon = Decode("balloon");
     const Box upperRight{136, 0, 143, 95};
     const Box lowerRight{136, 96, 143, 191};
-    EXPECT_EQ(Count(balloon, upperRight, kTransparentGreen), assettest::Area(upperRight));
-    EXPECT_LT(Count(balloon, lowerRight, kTransparentGreen), assettest::Area(lowerRight));
-    EXPECT_NE(balloon.RgbAt(142, 104), kTransparentGreen) << "the tail's tip";
+    EXPECT_EQ(Count(balloon, upperRight, image::kTransparentGreen), assettest::Area(upperRight));
+    EXPECT_LT(Count(balloon, lowerRight, image::kTransparentGreen), assettest::Area(lowerRight));
+    EXPECT_NE(balloon.RgbAt(142, 104), image::kTransparentGreen) << "the tail's tip";
 }
 
 class CharacterWithBoard : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CharacterWithBoard, HoldsTheBoardWithItsIconAreaInBoardBrown)
 {
-    const platform::Image maid = Decode(GetParam());
+    const image::Image maid = Decode(GetParam());
     const Box iconArea{18, 79, 18 + 31, 79 + 31};
     EXPECT_EQ(Count(maid, iconArea, kBoardBrown), assettest::Area(iconArea));
 }
@@ -144,14 +144,14 @@ TEST_P(CharacterWithBoard, HoldsTheBoardWithItsIconAreaInBoardBrown)
 // in green, with something of her in between.
 TEST_P(CharacterWithBoard, StandsOnGreenWithHerHeadAtTheTop)
 {
-    const platform::Image maid = Decode(GetParam());
+    const image::Image maid = Decode(GetParam());
     const Box top{0, 0, maid.width - 1, 1};
-    EXPECT_EQ(Count(maid, top, kTransparentGreen), assettest::Area(top));
+    EXPECT_EQ(Count(maid, top, image::kTransparentGreen), assettest::Area(top));
     const Box head{22, 12, 44, 35};
-    EXPECT_EQ(Count(maid, head, kTransparentGreen), 0);
+    EXPECT_EQ(Count(maid, head, image::kTransparentGreen), 0);
     const Box sides[] = {{0, 0, 7, 127}, {58, 0, 65, 127}};
     for (const Box& side : sides) {
-        EXPECT_EQ(Count(maid, side, kTransparentGreen), assettest::Area(side));
+        EXPECT_EQ(Count(maid, side, image::kTransparentGreen), assettest::Area(side));
     }
 }
 
@@ -161,19 +161,19 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CharacterWithBoard, ::testing::Values("design
 // mostly her, not background.
 TEST(HiddenPose, ShowsHerInTheVisibleCorner)
 {
-    const platform::Image maid = Decode("T_2");
+    const image::Image maid = Decode("T_2");
     const Box visible{0, 0, 28, 50};
-    EXPECT_LT(Count(maid, visible, kTransparentGreen), assettest::Area(visible) / 3);
-    const platform::Rgb skin = maid.RgbAt(14, 30);
-    EXPECT_NE(skin, kTransparentGreen);
+    EXPECT_LT(Count(maid, visible, image::kTransparentGreen), assettest::Area(visible) / 3);
+    const image::Rgb skin = maid.RgbAt(14, 30);
+    EXPECT_NE(skin, image::kTransparentGreen);
 }
 
 // The three pictures of her are one person: the same palette of colours.
 TEST(Maid, LooksTheSameInEveryPicture)
 {
-    const platform::Image design = Decode("design_character");
+    const image::Image design = Decode("design_character");
     for (const char* name : {"T_1", "T_2", "window_icon"}) {
-        const platform::Image other = Decode(name);
+        const image::Image other = Decode(name);
         for (const std::uint32_t pixel : other.argb) {
             const bool inDesign = std::find(design.argb.begin(), design.argb.end(), pixel) != design.argb.end();
             ASSERT_TRUE(inDesign) << name << " has a colour the design lacks: " << std::hex << pixel;

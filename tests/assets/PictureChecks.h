@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PictureFiles.h"
+#include "Bmp.h"
 
 namespace assettest {
 
@@ -26,14 +26,14 @@ inline std::filesystem::path DrawnPicture(const std::string& name)
     return std::filesystem::path(ASSET_PICTURE_DIR) / (name + ".bmp");
 }
 
-inline platform::Image Decode(const std::string& name) { return platform::DecodeBmp(ReadBytes(DrawnPicture(name))); }
+inline image::Image Decode(const std::string& name) { return formats::DecodeBmp(ReadBytes(DrawnPicture(name))); }
 
 struct Box {
     int left, top, right, bottom;  // inclusive
 };
 
 // How many pixels of the box have exactly this colour.
-inline int Count(const platform::Image& image, Box box, platform::Rgb colour)
+inline int Count(const image::Image& image, Box box, image::Rgb colour)
 {
     int count = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
@@ -46,10 +46,10 @@ inline int Count(const platform::Image& image, Box box, platform::Rgb colour)
 
 inline int Area(Box box) { return (box.right - box.left + 1) * (box.bottom - box.top + 1); }
 
-inline Box Whole(const platform::Image& image) { return {0, 0, image.width - 1, image.height - 1}; }
+inline Box Whole(const image::Image& image) { return {0, 0, image.width - 1, image.height - 1}; }
 
-inline constexpr platform::Rgb kBoardBrown{130, 50, 15};
-inline constexpr platform::Rgb kBalloonFill{255, 202, 136};
-inline constexpr platform::Rgb kBalloonOutline{141, 62, 21};
+inline constexpr image::Rgb kBoardBrown{130, 50, 15};
+inline constexpr image::Rgb kBalloonFill{255, 202, 136};
+inline constexpr image::Rgb kBalloonOutline{141, 62, 21};
 
 }  // namespace assettest

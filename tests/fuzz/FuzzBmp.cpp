@@ -1,19 +1,20 @@
 // Arbitrary bytes as a BMP file: the decoder must give a whole picture or throw
-// PictureError, and never read outside the bytes.
+// FormatError, and never read outside the bytes.
 #include <cstdlib>
 #include <span>
 
-#include "PictureFiles.h"
+#include "Bmp.h"
+#include "ByteReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const platform::Image image = platform::DecodeBmp(std::span<const std::uint8_t>(data, size));
+        const image::Image image = formats::DecodeBmp(std::span<const std::uint8_t>(data, size));
         if (image.width <= 0 || image.height <= 0 ||
             image.argb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
             std::abort();
         }
-    } catch (const platform::PictureError&) {
+    } catch (const formats::FormatError&) {
     }
     return 0;
 }

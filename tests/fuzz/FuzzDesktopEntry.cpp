@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "portable/DesktopEntry.h"
+#include "DesktopEntry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    static_cast<void>(platform::SplitDesktopExec(text));
-    const auto entry = platform::ParseDesktopEntry(text);
+    static_cast<void>(formats::SplitDesktopExec(text));
+    const auto entry = formats::ParseDesktopEntry(text);
     if (!entry) {
         return 0;
     }
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key.empty()) {
             std::abort();
         }
-        const auto command = platform::SplitDesktopExec(value);
+        const auto command = formats::SplitDesktopExec(value);
         if (command && command->program.empty()) {
             std::abort();
         }

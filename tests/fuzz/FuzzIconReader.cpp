@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <span>
 
-#include "portable/IconReader.h"
+#include "IconReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    static_cast<void>(platform::DetectIconFile(bytes));
-    const auto icon = platform::ReadFirstIcon(bytes);
-    if (icon && (icon->width != platform::kIconSide || icon->height != platform::kIconSide ||
+    static_cast<void>(formats::DetectIconFile(bytes));
+    const auto icon = formats::ReadFirstIcon(bytes);
+    if (icon && (icon->width != formats::kIconSide || icon->height != formats::kIconSide ||
                  icon->argb.size() != static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height))) {
         std::abort();
     }

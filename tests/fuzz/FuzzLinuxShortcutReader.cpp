@@ -9,7 +9,7 @@
 #include <string>
 
 #include "linux/LinuxServices.h"
-#include "portable/Utf8.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void Check(platform::ShortcutReader& reader, const std::string& path, const std:
     if ((result.kind == Kind::Target) == result.target.empty() || (result.kind == Kind::Damaged) == result.error.empty()) {
         std::abort();
     }
-    if (platform::utf8::Sanitize(result.target) != result.target || platform::utf8::Sanitize(result.error) != result.error) {
+    if (formats::utf8::Sanitize(result.target) != result.target || formats::utf8::Sanitize(result.error) != result.error) {
         std::abort();
     }
 }

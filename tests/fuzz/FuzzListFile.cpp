@@ -11,7 +11,7 @@
 
 #include "Module1.h"
 #include "linux/LinuxServices.h"
-#include "portable/Utf8.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const std::string& line : lines) {
-        if (line.find_first_of("\r\n") != std::string::npos || platform::utf8::Sanitize(line) != line) {
+        if (line.find_first_of("\r\n") != std::string::npos || formats::utf8::Sanitize(line) != line) {
             std::abort();
         }
     }

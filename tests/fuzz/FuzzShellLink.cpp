@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <span>
 
-#include "portable/ShellLink.h"
-#include "portable/Utf8.h"
+#include "ShellLink.h"
+#include "Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    const platform::ShortcutResult result = platform::ReadShellLink(bytes);
-    using Kind = platform::ShortcutResult::Kind;
-    const bool signature = platform::HasShellLinkSignature(bytes);
-    if ((result.kind == Kind::NotShortcut) == signature) {
-        std::abort();  // only bytes without the signature are "not a shortcut"
+    const formats::ShellLinkTarget result = formats::ReadShellLink(bytes);
+    using Kind = formats::ShellLinkTarget::Kind;
+    const bool signature = formats::HasShellLinkSignature(bytes);
+    if ((result.kind == Kind::NotLink) == signature) {
+        std::abort();  // only bytes without the signature are "not a link"
     }
     if (result.kind == Kind::Target && result.target.empty()) {
         std::abort();
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.kind == Kind::Damaged && result.error.empty()) {
         std::abort();
     }
-    if (platform::utf8::Sanitize(result.target) != result.target) {
+    if (formats::utf8::Sanitize(result.target) != result.target) {
         std::abort();
     }
     return 0;

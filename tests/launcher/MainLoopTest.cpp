@@ -27,7 +27,7 @@ TEST_F(LauncherTest, StartUpShowsTheFirstPageTopmostThenTheFirstPassHidesTheBall
     EXPECT_EQ(mascot->character->Left(), 188);
     EXPECT_EQ(mascot->character->Top(), 150);
     ASSERT_TRUE(mascot->HCharacter().picture);
-    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (platform::Rgb{40, 50, 60})) << "T_2.bmp while hidden";
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (image::Rgb{40, 50, 60})) << "T_2.bmp while hidden";
 }
 
 TEST_F(LauncherTest, AlwaysOnTopSettingOffIsApplied)
@@ -49,7 +49,7 @@ TEST_F(LauncherTest, F12FlipsTheBalloonAndTheSamePassLaysItOut)
     EXPECT_TRUE(mascot->icon->Visible());
     EXPECT_EQ(mascot->character->Left(), 144);
     EXPECT_EQ(mascot->character->Top(), 64);
-    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (platform::Rgb{10, 20, 30})) << "T_1.bmp while shown";
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (image::Rgb{10, 20, 30})) << "T_1.bmp while shown";
     EXPECT_EQ(Rows()[0], EntryNameOf(0)) << "the page drawn while hidden is still there";
     EXPECT_EQ(mascot->HBalloon().TextAt(25, 12), "お選びください");
 
@@ -147,7 +147,7 @@ TEST_F(LauncherTest, UnchangedPicturesAreNotSetAgainButAReplacedOneIs)
 
     testsupport::WriteFile(DataFile("T_1.bmp"), testsupport::SolidBmp(66, 128, 200, 100, 50));
     module->Pass();
-    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(5, 5), (platform::Rgb{200, 100, 50}));
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(5, 5), (image::Rgb{200, 100, 50}));
 }
 
 TEST_F(LauncherTest, MissingPictureStopsThePassWithAnErrorNamingIt)

@@ -41,8 +41,8 @@ TEST_F(Form1Test, WindowIsGreenKeyedAndCutToItsVisibleArea)
     EXPECT_EQ(window.design.caption, "Form1");
     EXPECT_EQ(window.ClientWidth(), 227);
     EXPECT_EQ(window.ClientHeight(), 205);
-    EXPECT_EQ(window.design.backColor, (platform::Rgb{0, 255, 0}));
-    EXPECT_EQ(window.transparent, (platform::Rgb{0, 255, 0}));
+    EXPECT_EQ(window.design.backColor, (image::Rgb{0, 255, 0}));
+    EXPECT_EQ(window.transparent, (image::Rgb{0, 255, 0}));
     EXPECT_EQ(window.visibleRect, (platform::PixelRect{0, 0, 217, 201}));
     ASSERT_NE(window.design.icon, nullptr);
     EXPECT_EQ(window.design.icon->width, 32);
@@ -55,8 +55,8 @@ TEST_F(Form1Test, ControlsStandAtTheirDesignPlaces)
     EXPECT_EQ(form->Picture_icon->Rect(), (platform::PixelRect{18, 79, 32, 32}));
     EXPECT_EQ(form->Picture_Serihu->Rect(), (platform::PixelRect{0, 0, 144, 192}));
     EXPECT_EQ(form->Shape1->Rect(), (platform::PixelRect{56, 72, 8, 8}));
-    EXPECT_EQ(Box(form->Picture_icon).backColor, (platform::Rgb{130, 50, 15}));
-    EXPECT_EQ(static_cast<HeadlessShape&>(*form->Shape1).fill, (platform::Rgb{255, 128, 255}));
+    EXPECT_EQ(Box(form->Picture_icon).backColor, (image::Rgb{130, 50, 15}));
+    EXPECT_EQ(static_cast<HeadlessShape&>(*form->Shape1).fill, (image::Rgb{255, 128, 255}));
     const auto& characterChildren = Box(form->Picture_Hito).children;
     EXPECT_EQ(characterChildren, std::vector<platform::Control*>{form->Picture_icon.get()}) << "the icon box rides on her";
     EXPECT_EQ(Box(form->Picture_Serihu).children, std::vector<platform::Control*>{form->Shape1.get()});

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "portable/Utf8.h"
+#include "Utf8.h"
 
 namespace linktest {
 
@@ -41,7 +41,7 @@ inline void Set32(Bytes& out, std::size_t at, std::uint32_t v)
     Set16(out, at, v & 0xFFFF);
     Set16(out, at + 2, v >> 16);
 }
-inline std::u16string Wide(const std::string& utf8) { return platform::utf8::ToUtf16(utf8); }
+inline std::u16string Wide(const std::string& utf8) { return formats::utf8::ToUtf16(utf8); }
 
 // Link flags.
 inline constexpr std::uint32_t kHasTargetIdList = 0x1;

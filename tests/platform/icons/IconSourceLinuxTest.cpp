@@ -44,7 +44,7 @@ std::string SolidPng(int side, std::uint32_t argb)
     return out;
 }
 
-std::uint32_t CentreOf(const std::shared_ptr<const platform::Image>& icon)
+std::uint32_t CentreOf(const std::shared_ptr<const image::Image>& icon)
 {
     return icon && icon->width == 32 && icon->height == 32 ? icon->At(16, 16) : 0x12345678u;
 }

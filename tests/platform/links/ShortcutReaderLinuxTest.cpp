@@ -7,7 +7,7 @@
 #include "ShellLinkWriter.h"
 #include "TempDir.h"
 #include "linux/LinuxServices.h"
-#include "portable/CommandLine.h"
+#include "CommandLine.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(LinuxShortcuts, DesktopEntriesGiveTheirCommandLine)
         const ShortcutResult result = Resolve(Write("app.desktop", c.text));
         ASSERT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
         // The program starter splits the line back into the same words.
-        EXPECT_EQ(platform::SplitCommandLine(result.target), c.words) << c.what << ": " << result.target;
+        EXPECT_EQ(formats::SplitCommandLine(result.target), c.words) << c.what << ": " << result.target;
     }
     EXPECT_EQ(Resolve(Write("plain.desktop", "[Desktop Entry]\nExec=xclock -digital\n")).target, "xclock -digital");
 }

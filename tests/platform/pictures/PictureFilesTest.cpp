@@ -27,7 +27,7 @@ std::vector<std::uint8_t> Picture(std::uint8_t seed)
     return bytes;
 }
 
-std::uint8_t BlueOfBottomLeft(const platform::Image& image) { return image.RgbAt(0, image.height - 1).b; }
+std::uint8_t BlueOfBottomLeft(const image::Image& image) { return image.RgbAt(0, image.height - 1).b; }
 
 class PictureFilesTest : public ::testing::Test {
 protected:

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, FormFlags,
 
 TEST_F(QtToolkitTest, TheWindowIconComesFromTheDesignImage)
 {
-    const Image icon = qt_test::Filled(32, 32, {200, 30, 40});
+    const image::Image icon = qt_test::Filled(32, 32, {200, 30, 40});
     FormDesign design{"Form1", 227, 205};
     design.icon = &icon;
     auto form = toolkit->CreateForm(design);

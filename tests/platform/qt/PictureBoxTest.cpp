@@ -16,8 +16,8 @@ using qt_test::PixelsOtherThan;
 using qt_test::QtToolkitTest;
 using qt_test::Rendered;
 
-constexpr Rgb kPeach{255, 202, 136};
-constexpr Rgb kBrown{130, 50, 15};
+constexpr image::Rgb kPeach{255, 202, 136};
+constexpr image::Rgb kBrown{130, 50, 15};
 constexpr QRgb kPeachRgb = qRgb(255, 202, 136);
 
 qt::PictureWidget& WidgetOf(PictureBox& box) { return *dynamic_cast<qt::QtPictureBox&>(box).NativeWidget(); }
@@ -26,7 +26,7 @@ class PictureBoxTest : public QtToolkitTest {
 protected:
     PictureBoxTest()
     {
-        form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, kTransparentGreen});
+        form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, image::kTransparentGreen});
         balloonPicture = qt_test::Filled(144, 192, kPeach);
         balloon = form->AddPictureBox({{0, 0, 10, 10}, {255, 255, 255}, false, true, true, &balloonPicture});
     }
@@ -34,14 +34,14 @@ protected:
     QImage Balloon() { return Rendered(WidgetOf(*balloon)); }
 
     std::unique_ptr<Form> form;
-    Image balloonPicture;
+    image::Image balloonPicture;
     std::unique_ptr<PictureBox> balloon;
 };
 
 TEST_F(PictureBoxTest, AnAutoSizedBoxTakesItsPictureSize)
 {
     EXPECT_EQ(balloon->Rect(), (PixelRect{0, 0, 144, 192}));
-    const Image character = qt_test::Filled(66, 128, {10, 20, 30});
+    const image::Image character = qt_test::Filled(66, 128, {10, 20, 30});
     balloon->SetPicture(character);
     EXPECT_EQ(balloon->Rect(), (PixelRect{0, 0, 66, 128}));
     EXPECT_EQ(Balloon().pixel(65, 127), qRgb(10, 20, 30));
@@ -137,7 +137,7 @@ TEST_F(PictureBoxTest, JapaneseTextIsDrawnWithRealGlyphs)
 
 TEST_F(PictureBoxTest, IconsBlendTheirAlphaOverThePicture)
 {
-    Image icon = qt_test::Filled(4, 4, {0, 0, 0});
+    image::Image icon = qt_test::Filled(4, 4, {0, 0, 0});
     icon.argb[0] = 0x00FF0000;  // fully transparent
     icon.argb[1] = 0x80000000;  // half black
     balloon->DrawIcon(2, 2, icon);

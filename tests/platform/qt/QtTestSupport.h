@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "QtToolkit.h"
-#include "toolkit/Image.h"
+#include "Image.h"
 
 namespace qt_test {
 
@@ -63,10 +63,10 @@ inline QImage Rendered(QWidget& widget)
 }
 
 // A fully opaque image of one colour.
-inline platform::Image Filled(int width, int height, platform::Rgb colour)
+inline image::Image Filled(int width, int height, image::Rgb colour)
 {
-    platform::Image image{width, height, {}};
-    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), platform::OpaquePixel(colour));
+    image::Image image{width, height, {}};
+    image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), image::OpaquePixel(colour));
     return image;
 }
 

@@ -32,7 +32,7 @@ TEST_F(ShapeOfContent, CutsExactlyTheKeyColourAndEverythingOutsideTheKeptRectang
     content.setPixel(3, 1, qRgb(0, 255, 1));
     content.setPixel(4, 1, qRgb(0, 0, 0));
     content.setPixel(18, 1, qRgb(255, 0, 0));  // outside the kept rectangle
-    const QRegion shape(qt::ShapeOfContent(content, kTransparentGreen, QRect(0, 0, 17, 10)));
+    const QRegion shape(qt::ShapeOfContent(content, image::kTransparentGreen, QRect(0, 0, 17, 10)));
     const PixelCase cases[] = {
         {{0, 0}, false, "pure green"},      {{1, 1}, true, "green 254 is drawn"},
         {{2, 1}, true, "red 1 is drawn"},   {{3, 1}, true, "blue 1 is drawn"},
@@ -50,15 +50,15 @@ class MascotShape : public QtToolkitTest {
 protected:
     MascotShape()
     {
-        form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, kTransparentGreen});
+        form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, image::kTransparentGreen});
         balloonPicture = qt_test::Filled(144, 192, {255, 202, 136});
-        balloonPicture.argb[0] = OpaquePixel(kTransparentGreen);
-        balloonPicture.argb[1] = OpaquePixel({0, 254, 0});
+        balloonPicture.argb[0] = image::OpaquePixel(image::kTransparentGreen);
+        balloonPicture.argb[1] = image::OpaquePixel({0, 254, 0});
         balloon = form->AddPictureBox({{0, 0, 144, 192}, {255, 255, 255}, false, true, true, &balloonPicture});
         marker = balloon->AddShape({{56, 72, 8, 8}, {255, 128, 255}});
         characterPicture = qt_test::Filled(66, 128, {20, 20, 60});
         character = form->AddPictureBox({{144, 64, 66, 128}, {255, 255, 255}, false, true, true, &characterPicture});
-        form->SetTransparentColour(kTransparentGreen);
+        form->SetTransparentColour(image::kTransparentGreen);
         form->KeepOnlyClientRect({0, 0, 217, 201});
     }
 
@@ -66,8 +66,8 @@ protected:
     std::uint64_t Rebuilds() const { return toolkit->MaskRebuilds(); }
 
     std::unique_ptr<Form> form;
-    Image balloonPicture;
-    Image characterPicture;
+    image::Image balloonPicture;
+    image::Image characterPicture;
     std::unique_ptr<PictureBox> balloon;
     std::unique_ptr<Shape> marker;
     std::unique_ptr<PictureBox> character;
@@ -99,7 +99,7 @@ TEST_F(MascotShape, TheWindowHasNoFrameAndKeepsItsNativeWindow)
     const auto nativeId = [](platform::Form& f) { return dynamic_cast<qt::QtForm&>(f).NativeWindow()->winId(); };
     auto dialog = toolkit->CreateForm({"Form1", 227, 205});
     const WId handle = nativeId(*dialog);  // native window made before the cut
-    dialog->SetTransparentColour(kTransparentGreen);
+    dialog->SetTransparentColour(image::kTransparentGreen);
     dialog->KeepOnlyClientRect({0, 0, 217, 201});
     dialog->Show();
     EXPECT_EQ(nativeId(*dialog), handle);
@@ -155,7 +155,7 @@ TEST_F(MascotShape, SettingWhatIsThereAlreadyNeitherRepaintsNorRebuilds)
         balloon->SetVisible(true);
         character->Move(144, 64);
         marker->Move(56, 72);
-        const Image sameContents = characterPicture;  // another copy of the same pixels
+        const image::Image sameContents = characterPicture;  // another copy of the same pixels
         character->SetPicture(sameContents);
         toolkit->ProcessEvents();
     }
@@ -183,7 +183,7 @@ TEST_F(MascotShape, DrawingAndClsOnTheBalloonRebuildTheShape)
 
 TEST_F(QtToolkitTest, WithoutATransparentColourOnlyTheRectangleIsCut)
 {
-    auto form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, kTransparentGreen});
+    auto form = toolkit->CreateForm({"Form1", 227, 205, BorderStyle::FixedSingle, false, false, image::kTransparentGreen});
     form->KeepOnlyClientRect({3, 4, 100, 50});
     form->Show();
     EXPECT_EQ(dynamic_cast<qt::QtForm&>(*form).NativeWindow()->mask(), QRegion(3, 4, 100, 50)) << "green shows here";

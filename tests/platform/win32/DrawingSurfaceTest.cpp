@@ -8,20 +8,20 @@
 
 namespace {
 
-using platform::Image;
-using platform::Rgb;
+using image::Image;
+using image::Rgb;
 using platform::win32::DrawingSurface;
 
-Image Filled(int width, int height, std::uint32_t argb)
+image::Image Filled(int width, int height, std::uint32_t argb)
 {
-    Image image;
+    image::Image image;
     image.width = width;
     image.height = height;
     image.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
     return image;
 }
 
-constexpr Rgb kBrown{130, 50, 15};
+constexpr image::Rgb kBrown{130, 50, 15};
 constexpr std::uint32_t kBrownPixel = 0x82320F;
 constexpr std::uint32_t kPeach = 0xFFFFCA88;
 
@@ -69,8 +69,8 @@ TEST(DrawingSurface, ANewPictureKeepsWhatWasDrawnAndTakesItsSize)
 
 TEST(DrawingSurface, IconsBlendByTheirAlphaAndAreClippedAtTheEdges)
 {
-    DrawingSurface surface(8, 8, Rgb{0, 0, 0});
-    Image icon = Filled(4, 4, 0x00FFFFFF);  // fully transparent
+    DrawingSurface surface(8, 8, image::Rgb{0, 0, 0});
+    image::Image icon = Filled(4, 4, 0x00FFFFFF);  // fully transparent
     icon.argb[0] = 0xFFFFFFFF;              // opaque white
     icon.argb[1] = 0x80FFFFFF;              // half white
     surface.DrawImage(6, 6, icon);          // only the top-left 2x2 lands on the surface

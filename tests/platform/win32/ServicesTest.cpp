@@ -45,7 +45,7 @@ TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
     if (!fs::exists(notepad)) {
         GTEST_SKIP() << "no notepad.exe on this system";
     }
-    const std::shared_ptr<const platform::Image> icon = icons->FirstIcon(notepad.string());
+    const std::shared_ptr<const image::Image> icon = icons->FirstIcon(notepad.string());
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);

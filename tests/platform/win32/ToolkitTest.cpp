@@ -103,7 +103,7 @@ TEST_F(Win32ToolkitTest, MovingPlacesTheClientAreaAtThePosition)
 TEST_F(Win32ToolkitTest, ColourKeyAndRegionCutTheWindowToItsClientRectangle)
 {
     const auto form = MakeForm({"Form1", 227, 205, BorderStyle::FixedSingle});
-    form->SetTransparentColour(kTransparentGreen);
+    form->SetTransparentColour(image::kTransparentGreen);
     form->KeepOnlyClientRect({0, 0, 217, 201});
 
     COLORREF key = 0;

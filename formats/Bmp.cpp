@@ -1,0 +1,77 @@
+// Every size, offset and palette index is checked against the buffer before it
+// is used, so a damaged or hostile file ends in a FormatError and never in a
+// read past the end.
+#include "Bmp.h"
+
+#include <string>
+
+#include "ByteReader.h"
+#include "Dib.h"
+
+namespace formats {
+namespace {
+
+constexpr std::uint64_t kFileHeaderSize = 14;
+
+// What the first bytes say when they are not a bitmap file.
+[[noreturn]] void FailNotBitmap(const ByteReader& in)
+{
+    const auto starts = [&](std::string_view magic) { return in.Holds(0, magic.size()) && in.Narrow(0, magic.size()) == magic; };
+    if (starts("\x89PNG")) {
+        throw FormatError("PNG 画像です (BMP ではありません)");
+    }
+    if (starts("\xFF\xD8\xFF")) {
+        throw FormatError("JPEG 画像です (BMP ではありません)");
+    }
+    if (starts("GIF8")) {
+        throw FormatError("GIF 画像です (BMP ではありません)");
+    }
+    if (starts("BA")) {
+        throw FormatError("OS/2 のビットマップ配列には対応していません");
+    }
+    if (!in.Holds(0, kFileHeaderSize)) {
+        throw FormatError("ファイルヘッダの途中でファイルが終わっています (" + std::to_string(in.Size()) + " バイト)");
+    }
+    throw FormatError("先頭が \"BM\" ではありません");
+}
+
+image::Image Decode(const ByteReader& in)
+{
+    if (!in.Holds(0, kFileHeaderSize) || in.Narrow(0, 2) != "BM") {
+        FailNotBitmap(in);
+    }
+    const std::uint32_t pixelsAt = in.U32(10);
+    const DibHeader header = ReadDibHeader(in, kFileHeaderSize);
+    if (pixelsAt < header.paletteAt) {
+        throw FormatError("画素データの位置 (" + std::to_string(pixelsAt) + ") がヘッダの中を指しています");
+    }
+    if (pixelsAt > in.Size()) {
+        throw FormatError("画素データの位置 (" + std::to_string(pixelsAt) + ") がファイルの外を指しています (" +
+                          std::to_string(in.Size()) + " バイト)");
+    }
+    const std::uint32_t colours = DibPaletteColours(header);
+    if (header.paletteAt + std::uint64_t{colours} * header.paletteEntrySize > pixelsAt) {
+        throw FormatError("パレット (" + std::to_string(colours) + " 色) が画素データの位置 (" + std::to_string(pixelsAt) +
+                          ") に重なっています");
+    }
+
+    image::Image picture;
+    picture.width = static_cast<int>(header.width);
+    picture.height = static_cast<int>(header.height);
+    picture.argb.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height));
+    DecodeDibPixels(in, header, colours, pixelsAt, DibRules{}, picture);
+    return picture;
+}
+
+}  // namespace
+
+image::Image DecodeBmp(std::span<const std::uint8_t> bytes)
+{
+    try {
+        return Decode(ByteReader(bytes, "BMP ファイルの途中でファイルが終わっています"));
+    } catch (const FormatError& error) {
+        throw FormatError(std::string("BMP画像を読めません: ") + error.what());
+    }
+}
+
+}  // namespace formats

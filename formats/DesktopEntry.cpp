@@ -1,0 +1,191 @@
+#include "DesktopEntry.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace formats {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Splits "Name[ja_JP]" into "Name" and "ja_JP"; a key without brackets has no locale.
+bool SplitLocalisedKey(std::string_view key, std::string_view& base, std::string_view& locale)
+{
+    const std::size_t open = key.find('[');
+    if (open == std::string_view::npos || key.back() != ']' || open == 0) {
+        return false;
+    }
+    base = key.substr(0, open);
+    locale = key.substr(open + 1, key.size() - open - 2);
+    return true;
+}
+
+bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool IsExecEscapable(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
+
+}  // namespace
+
+std::string DesktopEntry::Get(const std::string& key, const std::string& fallback) const
+{
+    const auto found = values.find(key);
+    return found == values.end() ? fallback : found->second;
+}
+
+std::string UnescapeDesktopValue(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            out += raw[i];
+            continue;
+        }
+        switch (raw[i + 1]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; continue;  // not an escape: keep the backslash, read the next character normally
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text)
+{
+    DesktopEntry entry;
+    bool seenGroup = false;
+    bool inGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        line = TrimBlanks(line);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (inGroup) {
+                break;  // the group ended; later groups are not ours
+            }
+            inGroup = !seenGroup && line == "[Desktop Entry]";
+            seenGroup = seenGroup || inGroup;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        const std::string_view value = TrimBlanks(line.substr(equals + 1));
+        if (key.empty()) {
+            continue;
+        }
+        std::string_view base;
+        std::string_view locale;
+        if (SplitLocalisedKey(key, base, locale)) {
+            entry.localised[std::string(base)].try_emplace(std::string(locale), UnescapeDesktopValue(value));
+        } else {
+            entry.values.try_emplace(std::string(key), UnescapeDesktopValue(value));
+        }
+    }
+    if (!seenGroup) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::optional<DesktopEntry> ReadDesktopEntryFile(const std::string& path, std::size_t maxBytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > maxBytes) {
+            return std::nullopt;
+        }
+    }
+    return ParseDesktopEntry(text);
+}
+
+std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;     // something of the current word was seen
+    bool keepWord = false;   // the word has literal content or quotes, so it stays even when empty
+    bool quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < exec.size() && IsExecEscapable(exec[i + 1])) {
+                word += exec[++i];
+            } else if (c == '%' && i + 1 < exec.size()) {
+                if (exec[++i] == '%') {
+                    word += '%';
+                }
+            } else {
+                word += c;
+            }
+            continue;
+        }
+        if (IsWordBreak(c)) {
+            if (inWord && (keepWord || !word.empty())) {
+                words.push_back(std::move(word));
+            }
+            word.clear();
+            inWord = keepWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '"') {
+            quoted = true;
+            keepWord = true;
+        } else if (c == '%' && i + 1 < exec.size()) {
+            if (exec[++i] == '%') {
+                word += '%';
+                keepWord = true;
+            }
+        } else if (c == '\\' && i + 1 < exec.size() && IsExecEscapable(exec[i + 1])) {
+            word += exec[++i];
+            keepWord = true;
+        } else {
+            word += c;
+            keepWord = true;
+        }
+    }
+    if (inWord && (keepWord || !word.empty())) {
+        words.push_back(std::move(word));
+    }
+    if (words.empty() || words.front().empty()) {
+        return std::nullopt;
+    }
+    ExecCommand command;
+    command.program = std::move(words.front());
+    command.arguments.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
+    return command;
+}
+
+}  // namespace formats

@@ -1,0 +1,227 @@
+#include "ShellItems.h"
+
+#include <array>
+#include <vector>
+
+#include "Utf8.h"
+
+namespace formats::shelllink {
+namespace {
+
+constexpr const char* kItemDamage = "ショートカットのリンク先の項目が壊れています";
+
+// {20D04FE0-3AEA-1069-A2D8-08002B30309D}, the computer, and
+// {208D2C60-3AEA-1069-A2D7-08002B30309D}, the network, as stored.
+constexpr std::array<std::uint8_t, 16> kComputerId = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10,
+                                                      0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+constexpr std::array<std::uint8_t, 16> kNetworkId = {0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A, 0x69, 0x10,
+                                                     0xA2, 0xD7, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+
+constexpr std::uint32_t kFileEntryExtension = 0xBEEF0004;
+
+bool RootIs(const ByteReader& item, const std::array<std::uint8_t, 16>& id)
+{
+    if (item.Size() < 4 + id.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        if (item.U8(4 + i) != id[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the text can be a file name on Windows: not empty, no control
+// characters and none of < > : " / \ | ? *.
+bool IsFileName(std::string_view name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The long name in the first 0xBEEF0004 extension block of a file entry item
+// (or of a delegate item holding one). Its place depends on the block's version.
+std::optional<std::u16string> LongName(const ByteReader& item, std::size_t searchFrom)
+{
+    for (std::size_t at = searchFrom; at + 8 <= item.Size(); ++at) {
+        if (item.U32(at + 4) != kFileEntryExtension) {
+            continue;
+        }
+        const std::size_t blockSize = item.U16(at);
+        if (blockSize < 0x14 || blockSize > item.Size() - at) {
+            continue;
+        }
+        const ByteReader block = item.Sub(at, blockSize, kItemDamage);
+        const std::uint16_t version = block.U16(2);
+        const std::size_t nameAt = version >= 9 ? 0x2E : version >= 8 ? 0x2A : version >= 7 ? 0x26 : 0x14;
+        try {
+            std::u16string name = block.WideZ(nameAt);
+            if (!name.empty()) {
+                return name;
+            }
+        } catch (const FormatError&) {
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The name of a file entry item: its long name, else its primary name.
+std::optional<LinkText> FileEntryName(const ByteReader& item, const AnsiDecoder& decodeAnsi)
+{
+    constexpr std::size_t kPrimaryNameAt = 14;
+    const bool unicodePrimary = (item.U8(2) & 0x04) != 0;
+    std::size_t afterPrimary = kPrimaryNameAt;
+    LinkText primary;
+    if (unicodePrimary) {
+        const std::u16string name = item.WideZ(kPrimaryNameAt);
+        afterPrimary += 2 * (name.size() + 1);
+        primary = {utf8::FromUtf16(name), false};
+    } else {
+        const std::string_view name = item.NarrowZ(kPrimaryNameAt);
+        afterPrimary += name.size() + 1;
+        primary = {decodeAnsi(name), !utf8::IsAscii(name)};
+    }
+    if (auto longName = LongName(item, afterPrimary)) {
+        return LinkText{utf8::FromUtf16(*longName), false};
+    }
+    // A short name is a valid name too, but only plain ASCII ones are known to
+    // decode right; narrow ones are marked.
+    primary.fromAnsi = primary.fromAnsi || !unicodePrimary;
+    return primary;
+}
+
+// The name of a delegate item ("CFSF") wrapping a file entry item.
+std::optional<LinkText> DelegateName(const ByteReader& item, const AnsiDecoder& decodeAnsi)
+{
+    constexpr std::size_t kInnerAt = 10;
+    if (item.Size() < kInnerAt + 2 || item.Narrow(6, 4) != "CFSF") {
+        return std::nullopt;
+    }
+    const std::size_t innerSize = item.U16(kInnerAt);
+    const ByteReader inner = item.Sub(kInnerAt, innerSize, kItemDamage);
+    if (inner.Size() < 3 || (inner.U8(2) & 0x70) != 0x30) {
+        return std::nullopt;
+    }
+    if (auto longName = LongName(item, kInnerAt + innerSize)) {
+        return LinkText{utf8::FromUtf16(*longName), false};
+    }
+    return FileEntryName(inner, decodeAnsi);
+}
+
+// Where the walk over the items stands.
+struct PathSoFar {
+    bool started = false;  // a drive or share has been seen
+    bool broken = false;   // an item that cannot be part of a file path
+    LinkText path;
+};
+
+void AppendName(PathSoFar& walk, const LinkText& name)
+{
+    std::string& path = walk.path.text;
+    if (!path.empty() && path.back() != '\\') {
+        path += '\\';
+    }
+    path += name.text;
+    walk.path.fromAnsi = walk.path.fromAnsi || name.fromAnsi;
+}
+
+// Takes one item into the walk. Reads outside the item throw FormatError.
+void TakeItem(PathSoFar& walk, const ByteReader& item, bool first, const AnsiDecoder& decodeAnsi)
+{
+    const std::uint8_t type = item.U8(2);
+    const unsigned kind = type & 0x70;
+    if (type == 0x1F) {
+        // A root folder: the computer and the network lead to drives and shares.
+        if (!first || !(RootIs(item, kComputerId) || RootIs(item, kNetworkId))) {
+            walk.broken = true;
+        }
+        return;
+    }
+    if (kind == 0x20 && !walk.started) {
+        // A drive, "C:\" in narrow text, when the item has its name.
+        if ((type & 0x01) == 0) {
+            walk.broken = true;
+            return;
+        }
+        const std::string_view drive = item.NarrowZ(3);
+        const bool letter = drive.size() >= 2 && ((drive[0] >= 'A' && drive[0] <= 'Z') || (drive[0] >= 'a' && drive[0] <= 'z'));
+        if (!letter || drive[1] != ':') {
+            walk.broken = true;
+            return;
+        }
+        walk.started = true;
+        walk.path = {std::string(drive.substr(0, 2)) + "\\", false};
+        return;
+    }
+    if (kind == 0x40) {
+        // A network place: the server or share, spelled in full ("\\server\share").
+        const std::string_view location = item.NarrowZ(5);
+        if (location.size() > 2 && location.substr(0, 2) == "\\\\") {
+            walk.started = true;
+            walk.path = {decodeAnsi(location), !utf8::IsAscii(location)};
+        } else if (walk.started) {
+            walk.broken = true;
+        }
+        return;
+    }
+    if (!walk.started) {
+        walk.broken = true;
+        return;
+    }
+    std::optional<LinkText> name;
+    if (kind == 0x30) {
+        name = FileEntryName(item, decodeAnsi);
+    } else if (type == 0x74) {
+        name = DelegateName(item, decodeAnsi);
+    }
+    if (!name || !IsFileName(name->text)) {
+        walk.broken = true;
+        return;
+    }
+    AppendName(walk, *name);
+}
+
+}  // namespace
+
+std::optional<LinkText> ShellItemsPath(const ByteReader& list, const AnsiDecoder& decodeAnsi)
+{
+    // First the framing, which must be whole: item sizes that add up inside the
+    // list and a terminal item of size 0.
+    std::vector<ByteReader> items;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t size = list.U16(at);
+        if (size == 0) {
+            break;
+        }
+        if (size < 3) {
+            throw FormatError(std::string(list.Damage()));
+        }
+        items.push_back(list.Sub(at, size, list.Damage()));
+        at += size;
+    }
+
+    PathSoFar walk;
+    for (std::size_t i = 0; i < items.size() && !walk.broken; ++i) {
+        try {
+            TakeItem(walk, ByteReader(items[i]), i == 0, decodeAnsi);
+        } catch (const FormatError&) {
+            walk.broken = true;
+        }
+    }
+    if (walk.broken || !walk.started) {
+        return std::nullopt;
+    }
+    return walk.path;
+}
+
+}  // namespace formats::shelllink

@@ -1,0 +1,141 @@
+// The shell link reader on real links made by Windows (shared test files, stored
+// base64-encoded; the tests skip when the folder is not beside the checkout).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+
+#include "Base64.h"
+#include "TempDir.h"
+#include "ShellLink.h"
+#include "Utf8.h"
+
+namespace {
+
+using formats::ShellLinkTarget;
+using Kind = ShellLinkTarget::Kind;
+
+const std::filesystem::path kLinks = std::filesystem::path(MASCOT_FIXTURES_DIR) / "lnk-windows";
+
+std::string LinkBytes(const std::string& name)
+{
+    const std::string stored = testsupport::ReadFile(kLinks / (name + ".lnk"));
+    return testsupport::DecodeBase64(stored).value_or(stored);
+}
+
+ShellLinkTarget Read(const std::string& bytes)
+{
+    return formats::ReadShellLink(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+class RealLinks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kLinks)) {
+            GTEST_SKIP() << "no shared shortcut files at " << kLinks;
+        }
+    }
+};
+
+// Links that hold no file path (control panel items) or whose structure runs
+// past the file (a broken terminal block, a string count larger than the file).
+const std::set<std::string> kNoTarget = {"sample3", "unknown_target", "extra_data", "padded_cli_arguments"};
+
+TEST_F(RealLinks, EveryLinkGivesATargetOrAnError)
+{
+    int links = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kLinks)) {
+        if (entry.path().extension() != ".lnk") {
+            continue;
+        }
+        ++links;
+        const std::string name = entry.path().stem().string();
+        const ShellLinkTarget result = Read(LinkBytes(name));
+        if (kNoTarget.contains(name)) {
+            EXPECT_EQ(result.kind, Kind::Damaged) << name;
+            EXPECT_FALSE(result.error.empty()) << name;
+            continue;
+        }
+        EXPECT_EQ(result.kind, Kind::Target) << name << ": " << result.error;
+        EXPECT_FALSE(result.target.empty()) << name;
+        EXPECT_EQ(formats::utf8::Sanitize(result.target), result.target) << name;
+        EXPECT_EQ(result.target.find('\0'), std::string::npos) << name;
+    }
+    EXPECT_GT(links, 0);
+}
+
+TEST_F(RealLinks, ExactTargets)
+{
+    const std::map<std::string, std::string> expected = {
+        // LinkInfo, plain ASCII.
+        {"microsoft_example", "C:\\test\\a.txt"},
+        {"sample10", "C:\\Program Files (x86)\\HDZB_USBKEY_NEW1G\\HDZB_USBKEY_NEW1G.exe"},
+        {"console_properties_block", "C:\\Windows\\SysWOW64\\WindowsPowerShell\\v1.0\\powershell.exe"},
+        // LinkInfo base path and common path suffix joined.
+        {"sample16", "C:\\Users\\Asus-PC\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
+        {"sample17", "C:\\Users\\Asus-PC\\Downloads"},
+        // No LinkInfo: the items' long names (Cyrillic К in the second).
+        {"broken_link_info", "C:\\Program Files\\xt\\xt.exe"},
+        {"sample7", "C:\\ProgramData\\VК_DJ\\VК_DJ.exe"},
+        // Narrow LinkInfo with a Czech letter: the items' Unicode names win.
+        {"network_info", "Z:\\A - LM METAL LIFT\\01.OBCHOD - BROŽURY - Prodejní a technické informace o produktech"
+                         "\\ETN\\ETN-Katalog-ENG\\Katalog ETN 10_2017\\Lift-programme\\ETN-lift programme 2017.pdf"},
+        // Arguments in the link are not part of the target.
+        {"sample13", "C:\\Windows\\System32\\cmd.exe"},
+        {"sample14", "C:\\AnonymusBrowser-v2.0\\AnonymusBrowser.exe"},
+        // Damaged dates only: the target is still there.
+        {"invalid_date", "E:\\Razwan Ali\\REACT NATIVE\\React-Navigation-with-drawer\\.git"},
+        {"invalid_date2", "C:\\Windows\\system32\\cmd.exe"},
+    };
+    for (const auto& [name, target] : expected) {
+        const ShellLinkTarget result = Read(LinkBytes(name));
+        EXPECT_EQ(result.kind, Kind::Target) << name << ": " << result.error;
+        EXPECT_EQ(result.target, target) << name;
+    }
+}
+
+// Narrow-only names (Cyrillic written in code page 1251) come out decoded as
+// Windows-1252: wrong letters, but the ASCII parts of the path stay right.
+TEST_F(RealLinks, NarrowOnlyNamesKeepTheirAsciiParts)
+{
+    const ShellLinkTarget result = Read(LinkBytes("decoding_error3"));
+    ASSERT_EQ(result.kind, Kind::Target) << result.error;
+    EXPECT_TRUE(result.target.starts_with("C:\\Users\\")) << result.target;
+    EXPECT_TRUE(result.target.ends_with("\\Desktop\\PixelMod\\Mod for Pixelmon\\Error Fix.bat")) << result.target;
+}
+
+// An item whose Unicode name is garbage (control characters) is not trusted;
+// the narrow LinkInfo path is taken instead.
+TEST_F(RealLinks, GarbledItemNameFallsBackToLinkInfo)
+{
+    const ShellLinkTarget result = Read(LinkBytes("sample6"));
+    ASSERT_EQ(result.kind, Kind::Target) << result.error;
+    EXPECT_TRUE(result.target.starts_with("C:\\Youdao\\ShoppingAssistant\\ie\\4.4\\")) << result.target;
+    EXPECT_TRUE(result.target.ends_with(".exe")) << result.target;
+    for (char c : result.target) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    }
+}
+
+// Every real link cut at every length: an answer each time, never a crash.
+TEST_F(RealLinks, TruncatedRealLinks)
+{
+    for (const std::string name : {"microsoft_example", "network_info", "sample", "sample7", "console_properties_block"}) {
+        const std::string bytes = LinkBytes(name);
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            const ShellLinkTarget result = Read(bytes.substr(0, cut));
+            if (result.kind == Kind::Target) {
+                EXPECT_FALSE(result.target.empty()) << name << " cut at " << cut;
+            } else if (cut >= 20) {
+                EXPECT_EQ(result.kind, Kind::Damaged) << name << " cut at " << cut;
+            }
+        }
+    }
+}
+
+}  // namespace

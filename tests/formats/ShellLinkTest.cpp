@@ -1,0 +1,341 @@
+// The shell link reader on links written here, field by field: where the target
+// comes from, what is left out of it, and how damage is reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <span>
+
+#include "ShellLinkWriter.h"
+#include "ShellLink.h"
+
+namespace {
+
+using namespace linktest;
+using formats::ShellLinkTarget;
+using Kind = ShellLinkTarget::Kind;
+
+std::span<const std::uint8_t> AsBytes(const Bytes& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+ShellLinkTarget Read(const Bytes& bytes) { return formats::ReadShellLink(AsBytes(bytes)); }
+
+formats::ShellLink Parse(const Bytes& bytes)
+{
+    const formats::ShellLinkParse parse = formats::ParseShellLink(AsBytes(bytes));
+    EXPECT_EQ(parse.status, formats::ShellLinkParse::Status::Link) << parse.error;
+    return parse.link;
+}
+
+std::vector<Bytes> NotepadItems()
+{
+    return {ComputerRoot(), Drive("C:\\"), FileEntry("Windows", "Windows"), FileEntry("notepad.exe", "notepad.exe", false)};
+}
+
+LinkParts NotepadLink()
+{
+    LinkParts parts;
+    parts.items = NotepadItems();
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Windows\\notepad.exe")};
+    return parts;
+}
+
+TEST(ShellLink, PlainTargetFromLinkInfoAndItems)
+{
+    const ShellLinkTarget result = Read(WriteLink(NotepadLink()).bytes);
+    EXPECT_EQ(result.kind, Kind::Target);
+    EXPECT_EQ(result.target, "C:\\Windows\\notepad.exe");
+    EXPECT_TRUE(result.error.empty());
+}
+
+// Where each source alone leads, and which wins when they disagree.
+TEST(ShellLink, TargetSourcesInOrderOfTrust)
+{
+    const Bytes sjisBase("C:\\\x83\x81\x83\x82\\", 7);  // "C:\メモ\" in Shift_JIS
+    struct Case {
+        const char* what;
+        LinkParts parts;
+        const char* target;
+    };
+    const LinkParts unicodeInfo{
+        .items = std::vector<Bytes>{ComputerRoot(), Drive("D:\\"), FileEntry("OTHER", "other")},
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\"),
+                                 .commonPathSuffix = Bytes("?"),
+                                 .localBasePathUnicode = Wide("C:\\ユーザー\\"),
+                                 .commonPathSuffixUnicode = Wide("メモ 帳.txt")},
+    };
+    const LinkParts itemsOverNarrowInfo{
+        .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("8B2A~1", "メモ"),
+                                    FileEntry("MEMO~1.EXE", "メモ 帳.exe", false)},
+        .linkInfo = LinkInfoParts{.localBasePath = sjisBase, .commonPathSuffix = Bytes("x.exe")},
+    };
+    const LinkParts asciiInfoOverShortItems{
+        .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", ""), FileEntry("APP.EXE", "", false)},
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Program Files\\App.exe")},
+    };
+    const LinkParts narrowInfoOverShortItems{
+        .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("CAFE~1", "")},
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9")},
+    };
+    const LinkParts shortItemsOverEnvironment{
+        .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("PROGRA~1", "")},
+        .extraBlocks = {EnvironmentBlock("%ProgramFiles%", "%ProgramFiles%")},
+    };
+    const LinkParts environmentWithoutVariables{
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9")},
+        .extraBlocks = {EnvironmentBlock("C:\\Caf?\\env", "C:\\Café\\env")},
+    };
+    const Case cases[] = {
+        {"Unicode LinkInfo beats the items", unicodeInfo, "C:\\ユーザー\\メモ 帳.txt"},
+        {"long item names beat narrow LinkInfo", itemsOverNarrowInfo, "C:\\メモ\\メモ 帳.exe"},
+        {"ASCII LinkInfo beats short item names", asciiInfoOverShortItems, "C:\\Program Files\\App.exe"},
+        {"narrow LinkInfo beats short item names", narrowInfoOverShortItems, "C:\\Café"},
+        {"short item names beat %VARIABLES%", shortItemsOverEnvironment, "C:\\PROGRA~1"},
+        {"a Unicode environment path without variables beats narrow LinkInfo", environmentWithoutVariables,
+         "C:\\Café\\env"},
+    };
+    for (const Case& c : cases) {
+        const ShellLinkTarget result = Read(WriteLink(c.parts).bytes);
+        EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
+        EXPECT_EQ(result.target, c.target) << c.what;
+    }
+}
+
+TEST(ShellLink, ExtensionBlockVersionsPlaceTheLongNameDifferently)
+{
+    for (const std::uint16_t version : {std::uint16_t{3}, std::uint16_t{7}, std::uint16_t{8}, std::uint16_t{9}}) {
+        LinkParts parts;
+        parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("LONGFO~1", "Long folder name", true, version)};
+        EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Long folder name") << "version " << version;
+    }
+}
+
+TEST(ShellLink, ArgumentsAndWorkingDirectoryAreReadButNotPartOfTheTarget)
+{
+    LinkParts parts = NotepadLink();
+    parts.name = "メモ帳";
+    parts.workingDirectory = "C:\\Users\\太郎\\Documents";
+    parts.arguments = "/p \"C:\\a b.txt\"";
+    parts.iconLocation = "%SystemRoot%\\system32\\shell32.dll";
+    const Bytes bytes = WriteLink(parts).bytes;
+    EXPECT_EQ(Read(bytes).target, "C:\\Windows\\notepad.exe");
+    const formats::ShellLink link = Parse(bytes);
+    ASSERT_TRUE(link.arguments && link.workingDirectory && link.name && link.iconLocation);
+    EXPECT_EQ(link.arguments->text, "/p \"C:\\a b.txt\"");
+    EXPECT_EQ(link.workingDirectory->text, "C:\\Users\\太郎\\Documents");
+    EXPECT_EQ(link.name->text, "メモ帳");
+    EXPECT_EQ(link.iconLocation->text, "%SystemRoot%\\system32\\shell32.dll");
+}
+
+TEST(ShellLink, NarrowStringsGoThroughTheGivenDecoder)
+{
+    LinkParts parts;
+    parts.unicodeStrings = false;
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Caf\xE9\\\x80.exe")};
+    parts.arguments = Bytes("-n \xE9");
+    const Bytes bytes = WriteLink(parts).bytes;
+
+    EXPECT_EQ(Read(bytes).target, "C:\\Café\\€.exe");  // Windows-1252 unless told otherwise
+    const formats::ShellLink link = Parse(bytes);
+    ASSERT_TRUE(link.arguments);
+    EXPECT_EQ(link.arguments->text, "-n é");
+    EXPECT_TRUE(link.arguments->fromAnsi);
+
+    // The decoder sees each narrow string whole, only when it is not plain ASCII.
+    const formats::AnsiDecoder marked = [](std::string_view narrow) {
+        std::string text(narrow);
+        std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '?');
+        return "<" + text + ">";
+    };
+    EXPECT_EQ(formats::ReadShellLink(AsBytes(bytes), marked).target, "<C:\\Caf?\\?.exe>");
+}
+
+TEST(ShellLink, Windows1252CoversEveryByte)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    const std::string text = formats::DecodeWindows1252(all);
+    EXPECT_NE(text.find("€"), std::string::npos);
+    EXPECT_NE(text.find("ÿ"), std::string::npos);
+    EXPECT_EQ(formats::DecodeWindows1252("\x81\x8D\x8F\x90\x9D"), "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(formats::DecodeWindows1252("abc\\"), "abc\\");
+}
+
+TEST(ShellLink, FolderTarget)
+{
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("Users", "Users"), FileEntry("Public", "Public")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Users\\Public");
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("E:\\")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "E:\\");
+}
+
+TEST(ShellLink, NetworkShareTargets)
+{
+    struct Case {
+        const char* what;
+        LinkParts parts;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"share name and suffix",
+         {.linkInfo = LinkInfoParts{.commonPathSuffix = Bytes("Docs\\a.txt"), .netName = Bytes("\\\\server\\share"),
+                                   .deviceName = Bytes("Z:")}},
+         "\\\\server\\share\\Docs\\a.txt"},
+        {"Unicode share name",
+         {.linkInfo = LinkInfoParts{.commonPathSuffix = Bytes("Docs"), .netName = Bytes("\\\\server\\?"),
+                                   .netNameUnicode = Wide("\\\\server\\共有")}},
+         "\\\\server\\共有\\Docs"},
+        {"the share itself", {.linkInfo = LinkInfoParts{.netName = Bytes("\\\\server\\share")}}, "\\\\server\\share"},
+        {"network items",
+         {.items = std::vector<Bytes>{NetworkPlace("\\\\server\\share"), FileEntry("DOCS", "Docs"), FileEntry("A.TXT", "a.txt", false)}},
+         "\\\\server\\share\\Docs\\a.txt"},
+    };
+    for (const Case& c : cases) {
+        const ShellLinkTarget result = Read(WriteLink(c.parts).bytes);
+        EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
+        EXPECT_EQ(result.target, c.target) << c.what;
+    }
+}
+
+TEST(ShellLink, EnvironmentBlockAloneIsKeptUnexpanded)
+{
+    LinkParts parts;
+    parts.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\アプリ\\app.exe")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "%ProgramFiles%\\アプリ\\app.exe");
+
+    parts.extraBlocks = {EnvironmentBlock("%windir%\\notepad.exe", "")};
+    EXPECT_EQ(Read(WriteLink(parts).bytes).target, "%windir%\\notepad.exe");
+}
+
+TEST(ShellLink, ItemsThatSpellNoPathFallBack)
+{
+    struct Case {
+        const char* what;
+        std::vector<Bytes> items;
+    };
+    const Case cases[] = {
+        {"a root that is not the computer", {UsersRoot(), FileEntry("Desktop", "Desktop")}},
+        {"a file item before any drive", {FileEntry("Desktop", "Desktop")}},
+        {"a control character in a name", {ComputerRoot(), Drive("C:\\"), FileEntry("A", std::string("a\x01" "b"))}},
+        {"a wildcard in a name", {ComputerRoot(), Drive("C:\\"), FileEntry("A", "a*b")}},
+        {"an item of an unknown kind", {ComputerRoot(), Drive("C:\\"), Item(Bytes("\x61\x00\x00\x00", 4))}},
+        {"a drive item without its name", {ComputerRoot(), Item(Bytes("\x2E\x80", 2) + Bytes(16, '\x11'))}},
+    };
+    for (const Case& c : cases) {
+        LinkParts parts;
+        parts.items = c.items;
+        EXPECT_EQ(Read(WriteLink(parts).bytes).kind, Kind::Damaged) << c.what;
+        parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\fallback")};
+        EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\fallback") << c.what;
+    }
+}
+
+TEST(ShellLink, NoPathAtAllIsDamagedWithAMessage)
+{
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot()};
+    const ShellLinkTarget result = Read(WriteLink(parts).bytes);
+    EXPECT_EQ(result.kind, Kind::Damaged);
+    EXPECT_FALSE(result.error.empty());
+}
+
+TEST(ShellLink, OtherFilesAreNotShortcuts)
+{
+    Bytes wrongClass = WriteLink(NotepadLink()).bytes;
+    wrongClass[10] = 'x';
+    Bytes wrongSize = WriteLink(NotepadLink()).bytes;
+    wrongSize[0] = 0x4D;
+    for (const Bytes& bytes : {Bytes(), Bytes("L"), Bytes("[Desktop Entry]\nExec=x\n"), Bytes("MZ\x90\x00", 4), wrongClass, wrongSize}) {
+        EXPECT_EQ(Read(bytes).kind, Kind::NotLink);
+    }
+}
+
+// Every size and offset that points outside its structure.
+TEST(ShellLink, DamagedStructuresAreReported)
+{
+    const WrittenLink good = WriteLink(NotepadLink());
+    const std::size_t idListAt = 0x4C;
+    const std::size_t firstItemAt = idListAt + 2;
+    const std::size_t linkInfoAt = good.bytes.size() - 4 - LinkInfo(*NotepadLink().linkInfo).size();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"ID list longer than the file", [&](Bytes& b) { Set16(b, idListAt, 0xFFF0); }},
+        {"ID list shorter than its items", [&](Bytes& b) { Set16(b, idListAt, 10); }},
+        {"item of size 1", [&](Bytes& b) { Set16(b, firstItemAt, 1); }},
+        {"item past the list", [&](Bytes& b) { Set16(b, firstItemAt, 0x7000); }},
+        {"LinkInfo larger than the file", [&](Bytes& b) { Set32(b, linkInfoAt, 0x10000); }},
+        {"LinkInfo smaller than its header", [&](Bytes& b) { Set32(b, linkInfoAt, 8); }},
+        {"LinkInfo header larger than LinkInfo", [&](Bytes& b) { Set32(b, linkInfoAt + 4, 0x400); }},
+        {"base path offset outside LinkInfo", [&](Bytes& b) { Set32(b, linkInfoAt + 16, 0x400); }},
+        {"suffix offset outside LinkInfo", [&](Bytes& b) { Set32(b, linkInfoAt + 24, 0xFFFFFFFF); }},
+        {"volume id offset outside LinkInfo", [&](Bytes& b) { Set32(b, linkInfoAt + 12, 0x7FFFFFFF); }},
+        {"base path without its NUL", [&](Bytes& b) {
+             const std::size_t suffixAt = linkInfoAt + static_cast<std::uint8_t>(b[linkInfoAt + 24]);
+             Set32(b, linkInfoAt + 24, 0);
+             b[suffixAt - 1] = 'x';
+             b[suffixAt] = 'y';
+         }},
+        {"string count past the end", [&](Bytes& b) {
+             Set32(b, 20, static_cast<std::uint8_t>(b[20]) | 0x04);
+             b.insert(b.size() - 4, Bytes("\x40\x00", 2));
+         }},
+        {"extra block of size 5", [&](Bytes& b) { Set32(b, b.size() - 4, 5); }},
+        {"extra block past the end", [&](Bytes& b) { Set32(b, b.size() - 4, 0x100); }},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good.bytes;
+        c.damage(bytes);
+        const ShellLinkTarget result = Read(bytes);
+        EXPECT_EQ(result.kind, Kind::Damaged) << c.what << " gave " << result.target;
+        EXPECT_FALSE(result.error.empty()) << c.what;
+    }
+}
+
+// A link cut short anywhere: before the extra data every cut is damage; in the
+// extra data a cut is damage unless it falls between two blocks.
+TEST(ShellLink, TruncatedCopies)
+{
+    LinkParts parts = NotepadLink();
+    parts.items->push_back(FileEntry("LONG~1.TXT", "長い名前.txt", false));
+    parts.arguments = "--flag";
+    parts.iconLocation = "C:\\icon.ico";
+    parts.extraBlocks = {OtherBlock(0xA0000003, 88), EnvironmentBlock("x", "y")};
+    const WrittenLink link = WriteLink(parts);
+    const std::size_t extraAt = link.boundaries[link.boundaries.size() - 3];
+
+    std::vector<std::size_t> cuts(link.boundaries.begin(), link.boundaries.end());
+    for (std::size_t n = 0; n < 400 && n < link.bytes.size(); ++n) {
+        cuts.push_back(n);
+    }
+    for (std::size_t boundary : link.boundaries) {
+        cuts.push_back(boundary + 1);
+        if (boundary > 0) {
+            cuts.push_back(boundary - 1);
+        }
+    }
+    for (std::size_t cut : cuts) {
+        const ShellLinkTarget result = Read(link.bytes.substr(0, cut));
+        if (cut < 20) {
+            EXPECT_EQ(result.kind, Kind::NotLink) << "cut at " << cut;
+        } else if (cut < extraAt) {
+            EXPECT_EQ(result.kind, Kind::Damaged) << "cut at " << cut;
+        } else {
+            const bool betweenBlocks =
+                std::find(link.boundaries.begin(), link.boundaries.end(), cut) != link.boundaries.end();
+            EXPECT_EQ(result.kind, betweenBlocks ? Kind::Target : Kind::Damaged) << "cut at " << cut;
+        }
+        if (result.kind == Kind::Damaged) {
+            EXPECT_FALSE(result.error.empty());
+        }
+    }
+}
+
+}  // namespace
