@@ -1,6 +1,5 @@
 #include "Form3.h"
 
-#include <ios>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,15 +54,10 @@ void Form3::Load()
 {
     const std::string listFile = module_.ListFilePath();
     std::vector<std::string> lines;
-    bool read = false;
-    try {
-        read = launcher::ReadListFile(listFile, narrow_, lines);
-    } catch (const std::ios_base::failure&) {
-        read = false;  // opened, but reading it failed (a folder in its place, a disk error)
-    }
-    if (!read) {
+    std::string problem;
+    if (!launcher::ReadListFile(listFile, narrow_, lines, launcher::kMaxLines, &problem)) {
         // The dialog still opens; only its list of names stays empty.
-        toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした: " + listFile);
+        toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした。" + problem);
         return;
     }
     for (const std::string& line : lines) {

@@ -1,47 +1,34 @@
 // The launch list file, the table of its lines and the page of ten rows.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <string_view>
 
 #include "FileName.h"
 #include "MascotView.h"
 #include "Module1.h"
 #include "NarrowText.h"
-#include "Utf8.h"
+#include "RegularFile.h"
 
 namespace launcher {
-
 bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
-                  std::size_t maxLines)
+                  std::size_t maxLines, std::string* problem)
 {
-    const std::filesystem::path file = formats::utf8::ToPath(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxListBytes);
+    if (!read.Ok()) {
+        if (problem != nullptr) {
+            *problem = platform::ReadFaultMessage(path, read);
+        }
         return false;
     }
-    std::string bytes;
-    try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            return false;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            return false;
-        }
-    } catch (const std::exception&) {
-        return false;  // a read error the stream reports by throwing
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
     lines.clear();
     std::size_t start = 0;
     while (start < bytes.size() && lines.size() < maxLines) {
         const std::size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            lines.push_back(narrow.FromNarrow(std::string_view(bytes).substr(start)));
+            lines.push_back(narrow.FromNarrow(bytes.substr(start)));
             break;
         }
-        lines.push_back(narrow.FromNarrow(std::string_view(bytes).substr(start, end - start)));
+        lines.push_back(narrow.FromNarrow(bytes.substr(start, end - start)));
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
             ++start;  // CR LF is one line end
@@ -60,8 +47,9 @@ void Module1::LoadLaunchList(const std::string& listId)
 {
     const std::string path = DataPath("Data" + listId + ".ini");
     std::vector<std::string> lines;
-    if (!ReadListFile(path, services_.narrow, lines)) {
-        throw StartupError("ランチャーのリストを読み込めませんでした: " + path);
+    std::string problem;
+    if (!ReadListFile(path, services_.narrow, lines, kMaxLines, &problem)) {
+        throw StartupError("ランチャーのリストを読み込めませんでした。" + problem);
     }
     if (ListLines.size() < lines.size()) {
         ListLines.resize(lines.size());

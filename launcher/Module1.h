@@ -130,10 +130,17 @@ private:
     std::shared_ptr<const image::Image> characterShown_;
 };
 
+// The largest list file read: room for the kMaxLines lines a load keeps, at 128
+// bytes a line.
+inline constexpr std::uint64_t kMaxListBytes = std::uint64_t{kMaxLines + 1} * 128;
+
 // Reads a launch list file (UTF-8 path) into its lines, decoded from the narrow
 // code page. Lines end at CR LF, LF or CR; a last line without an ending counts;
-// an empty file has none. Returns false when the file cannot be opened.
+// an empty file has none. Returns false, with why in `problem` (a Japanese
+// sentence naming the file) when it is given, when the file cannot be read: it
+// is missing or unreadable, not a regular file (a FIFO, a device, a folder), or
+// larger than kMaxListBytes (checked before anything is read).
 bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
-                  std::size_t maxLines = kMaxLines);
+                  std::size_t maxLines = kMaxLines, std::string* problem = nullptr);
 
 }  // namespace launcher

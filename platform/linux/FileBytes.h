@@ -1,4 +1,5 @@
-// Reading whole small files into memory.
+// Reading whole small files into memory, through ReadRegularFile (never waiting
+// on a FIFO or a device).
 #pragma once
 
 #include <cstddef>
