@@ -95,8 +95,12 @@ int main(int argc, char** argv)
     FirstCommandInbox commands(std::move(claim.inbox), std::move(first));
 
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
-    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
-                              *services.icons, *services.starter, commands, platform::ProgramDirectory()});
+    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.icons,
+                              *services.starter, commands, platform::ProgramDirectory(),
+                              services.otherWindowsKeysSeen});
+    if (services.shortcut) {
+        services.shortcut->Register([&module] { module.RequestToggle(); });
+    }
 
     // Each window is created at its first use; a dialog closed by its buttons is
     // created anew, from its design, the next time it is shown.

@@ -98,11 +98,24 @@ void Module1::Pass()
     if ((f12 & platform::kKeyPressedSince) != 0) {
         ListShown = static_cast<std::int16_t>(~ListShown);
     }
+    // The desktop's shortcut and the commands of later starts, in that order.
+    const std::int16_t beforeRequests = ListShown;
+    if (toggleRequests_ % 2 != 0) {
+        ListShown = static_cast<std::int16_t>(~ListShown);
+    }
+    toggleRequests_ = 0;
     ActOnCommands();
     if (services_.toolkit.Ended()) {
         return;
     }
-    // What F12, Enter or a later start changed shows in this pass, not one pass later.
+    // Escape counts only while she took the focus for a balloon shown on request.
+    const std::int16_t escape = keys.GetAsyncKeyState(platform::VirtualKey::Escape);
+    if ((escape & platform::kKeyPressedSince) != 0 && focusTaken_) {
+        ListShown = 0;
+    }
+    FollowBalloonWithFocus(beforeRequests == 0 && ListShown != 0);
+    // What F12, Enter, the desktop's shortcut or a later start changed shows in
+    // this pass, not one pass later.
     if (ListShown != shownBefore) {
         LayOut();
     }
@@ -122,6 +135,20 @@ void Module1::ActOnCommands()
             services_.toolkit.EndProgram(0);  // as the menu's 終了 does
             return;
         }
+    }
+}
+
+void Module1::FollowBalloonWithFocus(bool shownByRequest)
+{
+    if (services_.otherWindowsKeysSeen) {
+        return;
+    }
+    if (shownByRequest && !focusTaken_) {
+        mascot_->Window().TakeKeyboardFocus();
+        focusTaken_ = true;
+    } else if (ListShown == 0 && focusTaken_) {
+        mascot_->Window().ReturnKeyboardFocus();
+        focusTaken_ = false;
     }
 }
 

@@ -42,6 +42,11 @@ struct LauncherServices {
     platform::ProgramStarter& starter;
     platform::InstanceInbox& commands;  // from later starts of the program
     std::string programDirectory;  // UTF-8, without a trailing separator
+    // False where the key state cannot see keys typed into other programs'
+    // windows (a Wayland session): a balloon shown by RequestToggle or by a
+    // later start's command then takes the keyboard focus, so Up, Down and
+    // Enter reach her, and Escape hides it.
+    bool otherWindowsKeysSeen = true;
 };
 
 // How Main gets the windows it starts with.
@@ -108,6 +113,10 @@ public:
     void Pause(std::int32_t ms);
     // Balloon shown (-1) or hidden (0), as the loop's passes see it.
     std::int16_t ListShown = 0;
+    // Shows or hides the balloon in the next pass, as F12 does: for the
+    // desktop's own shortcut and for a command from another start of the
+    // program. Requests since the last pass add up, each one a flip.
+    void RequestToggle() { ++toggleRequests_; }
 
     // --- Cursor, scrolling and launching (run by Pass while the balloon shows) ---
     void CursorUp();
@@ -122,12 +131,15 @@ private:
     void ActOnCommands();
     void RefreshIcon();
     void DrawPrompt();
+    void FollowBalloonWithFocus(bool shownByRequest);
     [[nodiscard]] const std::string& Slot(int index) const;
 
     LauncherServices services_;
     MascotView* mascot_ = nullptr;
     platform::PictureFiles pictures_;
     std::shared_ptr<const image::Image> characterShown_;
+    int toggleRequests_ = 0;
+    bool focusTaken_ = false;  // by FollowBalloonWithFocus, not yet given back
 };
 
 // The largest list file read: room for the kMaxLines lines a load keeps, at 128

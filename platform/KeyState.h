@@ -6,7 +6,7 @@
 namespace platform {
 
 // Key codes of the keys the launcher reads.
-enum class VirtualKey : int { Return = 13, Up = 38, Down = 40, F12 = 123 };
+enum class VirtualKey : int { Return = 13, Escape = 27, Up = 38, Down = 40, F12 = 123 };
 
 // The bits of a key query.
 inline constexpr std::int16_t kKeyDownNow = static_cast<std::int16_t>(0x8000);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "GlobalShortcut.h"
 #include "IconSource.h"
 #include "KeyState.h"
 #include "NarrowText.h"
@@ -21,6 +22,11 @@ struct SystemServices {
     std::unique_ptr<IconSource> icons;
     std::unique_ptr<ShortcutReader> shortcuts;
     std::unique_ptr<ProgramStarter> starter;
+    // False where the key state cannot see keys typed into other programs'
+    // windows (a Wayland session): the desktop's shortcut then shows the
+    // balloon, and null elsewhere.
+    bool otherWindowsKeysSeen = true;
+    std::unique_ptr<GlobalShortcut> shortcut;
 };
 
 // The services of this system (one definition per system, chosen by the build),

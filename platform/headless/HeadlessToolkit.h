@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,8 @@ public:
     void KeepOnlyClientRect(const PixelRect& r) override { visibleRect = r; }
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
     void SetAlwaysOnTop(bool on) override;
+    void TakeKeyboardFocus() override { focusCalls.push_back(FocusCall::Take); }
+    void ReturnKeyboardFocus() override { focusCalls.push_back(FocusCall::Return); }
 
     // The user closes the window with its close button.
     void RequestClose();
@@ -233,6 +236,8 @@ public:
     int top = 100;
     std::optional<image::Rgb> transparent;
     std::optional<PixelRect> visibleRect;
+    enum class FocusCall { Take, Return };
+    std::vector<FocusCall> focusCalls;  // in the order they came
     std::vector<HeadlessMenu*> menus;
     std::function<void()> closeRequested;
 };

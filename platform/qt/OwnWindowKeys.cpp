@@ -19,6 +19,8 @@ std::optional<std::size_t> SlotOf(int qtKey)
         return 2;
     case Qt::Key_F12:
         return 3;
+    case Qt::Key_Escape:
+        return 4;
     default:
         return std::nullopt;
     }
@@ -35,6 +37,8 @@ std::size_t SlotOf(VirtualKey key)
         return 2;
     case VirtualKey::F12:
         return 3;
+    case VirtualKey::Escape:
+        return 4;
     }
     return 0;
 }

@@ -30,7 +30,7 @@ private:
         bool down = false;
         bool pressedSince = false;
     };
-    static constexpr std::size_t kKeys = 4;
+    static constexpr std::size_t kKeys = 5;
     std::array<KeySeen, kKeys> keys_{};
 };
 

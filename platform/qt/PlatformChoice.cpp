@@ -5,11 +5,19 @@
 
 #include <X11/Xlib.h>
 
+#include "linux/DesktopSession.h"
+
 namespace platform::qt {
 
 void PreferXcbUnderWayland()
 {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (CurrentSession() == SessionKind::X11) {
+        return;
+    }
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    // A Wayland platform set for the whole session cannot shape or place her
+    // window; any other choice (offscreen, minimal, xcb) is kept.
+    if (chosen.isEmpty() || chosen.startsWith("wayland")) {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
     }
 }
@@ -20,11 +28,21 @@ bool XServerReachable(std::string& why)
     if (!chosen.isEmpty() && !chosen.startsWith("xcb")) {
         return true;
     }
+    const SessionKind session = CurrentSession();
+    if (session == SessionKind::WaylandWithoutX) {
+        why = WithoutXWaylandMessage();
+        return false;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         const QByteArray name = qgetenv("DISPLAY");
-        why = name.isEmpty() ? "X サーバーに接続できません (DISPLAY が設定されていません)"
-                             : "X サーバーに接続できません (DISPLAY=" + name.toStdString() + ")";
+        if (session == SessionKind::WaylandWithXWayland) {
+            why = "XWayland に接続できません (DISPLAY=" + name.toStdString() +
+                  ")。デスクトップの設定で XWayland が有効か確かめてください";
+        } else {
+            why = name.isEmpty() ? "X サーバーに接続できません (DISPLAY が設定されていません)"
+                                 : "X サーバーに接続できません (DISPLAY=" + name.toStdString() + ")";
+        }
         return false;
     }
     XCloseDisplay(display);

@@ -141,4 +141,18 @@ std::unique_ptr<PopupMenu> QtForm::AddPopupMenu(const std::string& caption, std:
 
 void QtForm::SetAlwaysOnTop(bool on) { context_->SetAlwaysOnTop(on); }
 
+void QtForm::TakeKeyboardFocus()
+{
+    if (window_) {
+        focus_.Take(*window_);
+    }
+}
+
+void QtForm::ReturnKeyboardFocus()
+{
+    if (window_) {
+        focus_.GiveBack(*window_);
+    }
+}
+
 }  // namespace platform::qt

@@ -6,6 +6,7 @@
 
 #include "FormContext.h"
 #include "FormWindow.h"
+#include "FocusTaking.h"
 #include "QtContainer.h"
 #include "toolkit/Form.h"
 
@@ -35,6 +36,8 @@ public:
     void KeepOnlyClientRect(const PixelRect& visible) override;
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
     void SetAlwaysOnTop(bool on) override;
+    void TakeKeyboardFocus() override;
+    void ReturnKeyboardFocus() override;
 
     // The window, or null once it is gone; the context its controls share.
     [[nodiscard]] FormWindow* NativeWindow() const { return window_; }
@@ -50,6 +53,7 @@ private:
     QPointer<FormWindow> window_;
     std::shared_ptr<FormContext> context_;
     std::function<void()> closeHandler_;
+    FocusTaking focus_;
     bool shownBefore_ = false;
 };
 

@@ -1,14 +1,17 @@
-// The services of a Linux desktop under X11, whose windows are Qt's: where the
-// X server cannot tell the keys of other windows, the keys typed into the
-// program's own windows stand in.
+// The services of a Linux desktop, X11 or a Wayland session through XWayland,
+// whose windows are Qt's: where the X server cannot tell the keys of other
+// windows, the keys typed into the program's own windows stand in.
 #include "OwnWindowKeys.h"
 #include "SystemServices.h"
+#include "linux/DesktopSession.h"
 #include "linux/LinuxServices.h"
+#include "linux/ToggleHint.h"
+#include "portal/PortalServices.h"
 #include "x11/X11Services.h"
 
 namespace platform {
 
-SystemServices CreateSystemServices(Toolkit&)
+SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
     services.keys = MakeX11KeyState(std::make_unique<qt::OwnWindowKeys>());
@@ -17,6 +20,14 @@ SystemServices CreateSystemServices(Toolkit&)
     services.icons = MakeLinuxIconSource();
     services.shortcuts = MakeLinuxShortcutReader();
     services.starter = MakeLinuxProgramStarter();
+    // Under Wayland an X client sees keys only while an X window has the focus:
+    // the desktop's shortcut shows the balloon, and she takes the focus for it.
+    if (CurrentSession() != SessionKind::X11) {
+        services.otherWindowsKeysSeen = false;
+        services.shortcut = MakePortalGlobalShortcut([&toolkit](const std::string& why) {
+            ShowToggleHintOnce(toolkit, ToggleHintMarker(), why);
+        });
+    }
     return services;
 }
 

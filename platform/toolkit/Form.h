@@ -59,6 +59,15 @@ public:
     // stacking (off). Takes effect at once, also before the form is first shown,
     // without hiding or re-creating the window.
     virtual void SetAlwaysOnTop(bool on) = 0;
+
+    // Asks the desktop to give the form the keyboard focus, so keys typed next
+    // reach it, remembering the window that had the focus. Returns at once; the
+    // desktop may refuse, and then nothing changes.
+    virtual void TakeKeyboardFocus() = 0;
+    // Hands the focus back to the window that had it before TakeKeyboardFocus,
+    // if that window is still there, the form still has the focus and the
+    // desktop lets a program do so; otherwise the desktop decides.
+    virtual void ReturnKeyboardFocus() = 0;
 };
 
 }  // namespace platform

@@ -189,6 +189,22 @@ void Win32Form::SetAlwaysOnTop(bool on)
     ::SetWindowPos(window_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void Win32Form::TakeKeyboardFocus()
+{
+    const HWND active = ::GetForegroundWindow();
+    previousFocus_ = active == window_ ? nullptr : active;
+    ::SetForegroundWindow(window_);
+}
+
+void Win32Form::ReturnKeyboardFocus()
+{
+    const HWND previous = previousFocus_;
+    previousFocus_ = nullptr;
+    if (previous != nullptr && ::IsWindow(previous) && ::GetForegroundWindow() == window_) {
+        ::SetForegroundWindow(previous);
+    }
+}
+
 void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
 {
     if (window_ == nullptr) {

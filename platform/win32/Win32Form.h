@@ -30,6 +30,8 @@ public:
     std::unique_ptr<PopupMenu> AddPopupMenu(const std::string& caption, std::vector<MenuItem> items) override;
     // SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST.
     void SetAlwaysOnTop(bool on) override;
+    void TakeKeyboardFocus() override;
+    void ReturnKeyboardFocus() override;
 
     [[nodiscard]] HWND HostWindow() const override { return window_; }
     [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
@@ -47,6 +49,7 @@ private:
 
     Win32Toolkit& toolkit_;
     HWND window_ = nullptr;
+    HWND previousFocus_ = nullptr;  // the foreground window before TakeKeyboardFocus
     image::Rgb back_;
     UniqueBrush backBrush_;
     UniqueIcon icon_;

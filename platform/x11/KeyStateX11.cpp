@@ -28,13 +28,14 @@ struct KeyDefinition {
     std::vector<KeySym> keysyms;
 };
 
-const std::array<KeyDefinition, 4>& KeyDefinitions()
+const std::array<KeyDefinition, 5>& KeyDefinitions()
 {
-    static const std::array<KeyDefinition, 4> definitions{{
+    static const std::array<KeyDefinition, 5> definitions{{
         {VirtualKey::Up, {XK_Up}},
         {VirtualKey::Down, {XK_Down}},
         {VirtualKey::Return, {XK_Return, XK_KP_Enter}},
         {VirtualKey::F12, {XK_F12}},
+        {VirtualKey::Escape, {XK_Escape}},
     }};
     return definitions;
 }

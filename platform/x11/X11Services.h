@@ -32,5 +32,22 @@ public:
 // stderr and changes nothing.
 std::unique_ptr<WindowStacking> MakeNetWmStacking();
 
+class KeyboardFocus {
+public:
+    virtual ~KeyboardFocus() = default;
+    // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW), or
+    // sets the X focus where no manager offers that, remembering the window
+    // that was active. Returns at once; the manager may refuse.
+    virtual void Take(WindowId window) = 0;
+    // Activates the remembered window again if it is still shown and `window`
+    // still has the focus (the user did not move it meanwhile); otherwise the
+    // manager decides. Does nothing without a Take before it.
+    virtual void GiveBack(WindowId window) = 0;
+};
+
+// The focus over a connection of its own; without an X server it says so on
+// stderr and changes nothing.
+std::unique_ptr<KeyboardFocus> MakeNetActiveFocus();
+
 }  // namespace x11
 }  // namespace platform

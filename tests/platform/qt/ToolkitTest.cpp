@@ -200,6 +200,7 @@ protected:
     {
         Restore("WAYLAND_DISPLAY", wayland_);
         Restore("QT_QPA_PLATFORM", platform_);
+        Restore("XDG_SESSION_TYPE", sessionType_);
     }
     static void Set(const char* name, const char* value)
     {
@@ -214,6 +215,7 @@ private:
     static void Restore(const char* name, const QByteArray& saved) { Set(name, saved.isNull() ? nullptr : saved.constData()); }
     QByteArray wayland_ = qgetenv("WAYLAND_DISPLAY");
     QByteArray platform_ = qgetenv("QT_QPA_PLATFORM");
+    QByteArray sessionType_ = qgetenv("XDG_SESSION_TYPE");
 };
 
 TEST_P(PlatformChoice, WaylandSessionsUseXcbUnlessTheUserChose)
@@ -221,6 +223,7 @@ TEST_P(PlatformChoice, WaylandSessionsUseXcbUnlessTheUserChose)
     const PlatformCase c = GetParam();
     Set("WAYLAND_DISPLAY", c.wayland);
     Set("QT_QPA_PLATFORM", c.platform);
+    Set("XDG_SESSION_TYPE", nullptr);
     qt::PreferXcbUnderWayland();
     if (c.expected == nullptr) {
         EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
@@ -231,7 +234,9 @@ TEST_P(PlatformChoice, WaylandSessionsUseXcbUnlessTheUserChose)
 
 INSTANTIATE_TEST_SUITE_P(Sessions, PlatformChoice,
                          ::testing::Values(PlatformCase{"WaylandGoesToXcb", "wayland-0", nullptr, "xcb"},
-                                           PlatformCase{"WaylandChosenByUser", "wayland-0", "wayland", "wayland"},
+                                           PlatformCase{"WaylandPlatformOfTheSessionReplaced", "wayland-0", "wayland", "xcb"},
+                                           PlatformCase{"WaylandEglPlatformReplaced", "wayland-0", "wayland-egl", "xcb"},
+                                           PlatformCase{"OffscreenKeptUnderWayland", "wayland-0", "offscreen", "offscreen"},
                                            PlatformCase{"X11LeftAlone", nullptr, nullptr, nullptr},
                                            PlatformCase{"UserChoiceKept", nullptr, "offscreen", "offscreen"}),
                          [](const ::testing::TestParamInfo<PlatformCase>& test) { return std::string(test.param.name); });
