@@ -121,12 +121,16 @@ private:
         InstanceCommand command{};
         if (!ParseCommand(word, command)) {
             socket.write("unknown\n");
+            socket.flush();
             socket.disconnectFromServer();
             return;
         }
         received_.push_back(command);
         socket.write("ok\n");
-        socket.disconnectFromServer();  // after the answer is written
+        // Written now, not from the event loop: a quit may end the program
+        // before the loop runs again.
+        socket.flush();
+        socket.disconnectFromServer();
     }
 
     int lockFd_;

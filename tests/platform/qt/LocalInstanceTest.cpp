@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -49,17 +50,23 @@ protected:
     [[nodiscard]] std::filesystem::path SocketPath() const { return runtime.Path() / "mascot-77.socket"; }
 
     // Claims from another thread, as a later start would, while this thread
-    // pumps the events the running one answers in.
-    InstanceClaim ClaimElsewhere(InstanceCommand command, bool startIfNone)
+    // waits for and handles events as the program's loop does. `afterEvents`
+    // runs after each round, as the program's pass does.
+    InstanceClaim ClaimElsewhere(InstanceCommand command, bool startIfNone,
+                                 const std::function<void()>& afterEvents = {})
     {
         std::atomic<bool> done = false;
         InstanceClaim claim;
         std::thread later([&] {
             claim = platform::ClaimInstance(command, startIfNone);
             done = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);  // wakes the wait
         });
         while (!done) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (afterEvents) {
+                afterEvents();
+            }
         }
         later.join();
         return claim;
@@ -86,6 +93,22 @@ TEST_F(LocalInstanceTest, LaterStartsHandTheirCommandsOverInOrder)
                                                                          InstanceCommand::ToggleBalloon,
                                                                          InstanceCommand::Quit}));
     EXPECT_TRUE(first.inbox->TakeCommands().empty());
+}
+
+TEST_F(LocalInstanceTest, AQuitIsAnsweredThoughTheRunningOneEndsAtOnce)
+{
+    InstanceClaim first = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(first.outcome, Outcome::ThisOneRuns) << first.error;
+    bool quitSeen = false;
+    const InstanceClaim later = ClaimElsewhere(InstanceCommand::Quit, false, [&] {
+        // The program ends in the pass that takes the quit, before its loop runs again.
+        if (first.inbox && !first.inbox->TakeCommands().empty()) {
+            quitSeen = true;
+            first.inbox.reset();
+        }
+    });
+    EXPECT_TRUE(quitSeen);
+    EXPECT_EQ(later.outcome, Outcome::HandedOver) << later.error;
 }
 
 TEST_F(LocalInstanceTest, TheSocketIsTheUsersAloneAndGoesWithTheRunningOne)
