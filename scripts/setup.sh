@@ -32,6 +32,9 @@ test_packages=(
   clang libclang-rt-14-dev
   # GUI tests: a private X server, a window manager, input and screenshots
   xvfb xauth openbox xdotool x11-xserver-utils imagemagick
+  # Wayland tests: a headless compositor with XWayland and its sample clients,
+  # a private D-Bus session bus and the stand-in desktop portal
+  weston xwayland dbus-daemon python3-dbus python3-gi
   # measurements (bench/idle, scripts/soak.sh): X resources of a client
   xrestop
   # Windows build and its tests
