@@ -3,6 +3,7 @@
 // read past the end.
 #include "Bmp.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ByteReader.h"
@@ -49,7 +50,11 @@ image::Image Decode(const ByteReader& in)
         throw FormatError("画素データの位置 (" + std::to_string(pixelsAt) + ") がファイルの外を指しています (" +
                           std::to_string(in.Size()) + " バイト)");
     }
-    const std::uint32_t colours = DibPaletteColours(header);
+    std::uint32_t colours = DibPaletteColours(header);
+    if (header.paletteEntrySize == 3) {
+        // The OS/2 1.x header has no colour count: the palette ends where the pixels start.
+        colours = static_cast<std::uint32_t>(std::min<std::uint64_t>(colours, (pixelsAt - header.paletteAt) / 3));
+    }
     if (header.paletteAt + std::uint64_t{colours} * header.paletteEntrySize > pixelsAt) {
         throw FormatError("パレット (" + std::to_string(colours) + " 色) が画素データの位置 (" + std::to_string(pixelsAt) +
                           ") に重なっています");

@@ -99,6 +99,13 @@ void CheckMasks(const DibHeader& h)
 
 void CheckDepthAndCompression(const DibHeader& h, std::uint32_t rawCompression)
 {
+    // An embedded picture says 0 bits per pixel: name what it is instead.
+    if (h.compression == DibCompression::Jpeg) {
+        throw FormatError("JPEG 画像を埋め込んだ BMP には対応していません");
+    }
+    if (h.compression == DibCompression::Png) {
+        throw FormatError("PNG 画像を埋め込んだ BMP には対応していません");
+    }
     switch (h.bitsPerPixel) {
     case 1:
     case 2:
@@ -116,8 +123,6 @@ void CheckDepthAndCompression(const DibHeader& h, std::uint32_t rawCompression)
     case DibCompression::Rle4: fits = h.bitsPerPixel == 4; break;
     case DibCompression::BitFields:
     case DibCompression::AlphaBitFields: fits = h.bitsPerPixel == 16 || h.bitsPerPixel == 32; break;
-    case DibCompression::Jpeg: throw FormatError("JPEG 画像を埋め込んだ BMP には対応していません");
-    case DibCompression::Png: throw FormatError("PNG 画像を埋め込んだ BMP には対応していません");
     default: throw FormatError("対応していない圧縮方式です (方式 " + std::to_string(rawCompression) + ")");
     }
     if (!fits) {
@@ -246,11 +251,17 @@ void DecodeRunLength(const ByteReader& in, const DibHeader& h, std::uint64_t pix
     std::int64_t x = 0;
     std::int64_t row = 0;  // in file order: the bottom row first
     std::uint64_t at = 0;
+    // Writers may encode a row's padding as pixels too (ImageMagick does): those
+    // up to the row's four-byte boundary are dropped, further ones are an error.
+    const auto paddedWidth = static_cast<std::int64_t>(DibRowBytes(h.width, h.bitsPerPixel) * 8 /
+                                                       static_cast<std::uint64_t>(h.bitsPerPixel));
     const auto put = [&](std::uint32_t index) {
-        if (x >= h.width || row >= h.height) {
+        if (x >= paddedWidth || row >= h.height) {
             throw FormatError("RLE 圧縮の画素が行の端を越えています (行 " + std::to_string(row) + ")");
         }
-        OutputRow(h, out, row)[x] = palette(index, x, row);
+        if (x < h.width) {
+            OutputRow(h, out, row)[x] = palette(index, x, row);
+        }
         ++x;
     };
     for (;;) {
