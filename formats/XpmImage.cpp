@@ -1,13 +1,14 @@
 #include "XpmImage.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "X11Colours.h"
 
 namespace formats {
 namespace {
@@ -60,8 +61,9 @@ std::optional<std::uint32_t> HexColour(std::string_view hex)
         if (error != std::errc() || end != part.data() + part.size()) {
             return std::nullopt;
         }
-        // Keep the top 8 bits of the channel; one digit stands for itself twice (#F00 is #FF0000).
-        const unsigned byte = digits == 1 ? value * 17 : value >> (4 * (digits - 2));
+        // Scaled to 8 bits, rounded: #F00 is #FF0000, #FFFF80000000 is #FF8000.
+        const unsigned most = (1u << (4 * digits)) - 1;
+        const unsigned byte = (value * 255u + most / 2) / most;
         rgb = (rgb << 8) | (byte & 0xFFu);
     }
     return 0xFF000000u | rgb;
@@ -69,19 +71,8 @@ std::optional<std::uint32_t> HexColour(std::string_view hex)
 
 std::uint32_t NamedColour(std::string_view name)
 {
-    static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 14> kNames{{
-        {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000}, {"green", 0x00FF00}, {"blue", 0x0000FF},
-        {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF}, {"gray", 0xBEBEBE}, {"grey", 0xBEBEBE},
-        {"darkgray", 0xA9A9A9}, {"darkgrey", 0xA9A9A9}, {"lightgray", 0xD3D3D3}, {"lightgrey", 0xD3D3D3},
-    }};
-    std::string key = Lower(name);
-    std::erase(key, ' ');
-    for (const auto& [known, rgb] : kNames) {
-        if (key == known) {
-            return 0xFF000000u | rgb;
-        }
-    }
-    return kBlack;
+    const auto rgb = X11Colour(name);
+    return rgb ? 0xFF000000u | *rgb : kBlack;
 }
 
 std::uint32_t ParseColour(std::string_view value)

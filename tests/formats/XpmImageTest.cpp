@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -56,6 +57,37 @@ TEST(XpmImage, DamagedPixmapsGiveNothing)
     };
     for (const std::string& text : cases) {
         EXPECT_FALSE(formats::DecodeXpm(text).has_value()) << text;
+    }
+}
+
+// Colours as icon themes and old X programs write them: X colour names in any
+// case and spacing, and hex of 1 to 4 digits a channel, rounded to 8 bits.
+TEST(XpmImage, ColoursAsXSpellsThem)
+{
+    const struct {
+        const char* colour;
+        std::uint32_t argb;
+    } cases[] = {
+        {"gray85", 0xFFD9D9D9u},
+        {"grey50", 0xFF7F7F7Fu},
+        {"tan", 0xFFD2B48Cu},
+        {"wheat", 0xFFF5DEB3u},
+        {"dark slate grey", 0xFF2F4F4Fu},
+        {"DarkSlateGray", 0xFF2F4F4Fu},
+        {"NavajoWhite3", 0xFFCDB38Bu},
+        {"no such colour", 0xFF000000u},
+        {"None", 0x00000000u},
+        {"#F80", 0xFFFF8800u},
+        {"#1234AB", 0xFF1234ABu},
+        {"#800800800", 0xFF808080u},
+        {"#FFFF80000000", 0xFFFF8000u},
+        {"#00FF00FF00FF", 0xFF010101u},  // cut to its top byte it would be black
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("/* XPM */ static char *x[] = { \"1 1 1 1\", \"a c ") + c.colour + "\", \"a\" };";
+        const auto image = formats::DecodeXpm(text);
+        ASSERT_TRUE(image.has_value()) << c.colour;
+        EXPECT_EQ(image->At(0, 0), c.argb) << c.colour;
     }
 }
 
