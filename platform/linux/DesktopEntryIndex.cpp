@@ -7,6 +7,7 @@
 
 #include "linux/ExecutableSearch.h"
 #include "DesktopEntry.h"
+#include "RegularFile.h"
 
 namespace platform {
 namespace {
@@ -74,7 +75,10 @@ void DesktopEntryIndex::Scan()
                 continue;
             }
             ++seen;
-            const auto entry = formats::ReadDesktopEntryFile(path.string(), kMaxEntryBytes);
+            const FileRead bytes = ReadRegularFile(path.string(), kMaxEntryBytes);
+            const auto entry = bytes.Ok() ? formats::ParseDesktopEntry(std::string_view(
+                                                reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()))
+                                          : std::nullopt;
             if (!entry || entry->Get("Type", "Application") != "Application" || entry->Get("Hidden") == "true" ||
                 entry->Get("Icon").empty()) {
                 continue;

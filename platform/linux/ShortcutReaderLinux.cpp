@@ -78,11 +78,15 @@ ShortcutResult FromSymbolicLink(const fs::path& link)
     return Target(formats::utf8::FromPath(target.lexically_normal()));
 }
 
-// The Exec command of an application entry, its field codes removed, as one
-// command line.
-ShortcutResult FromDesktopEntry(const std::string& path)
+// The Exec command of an application entry (the file's bytes), its field codes
+// removed, as one command line.
+ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
 {
-    const std::optional<formats::DesktopEntry> entry = formats::ReadDesktopEntryFile(path);
+    if (bytes.size() > kMaxLinkBytes) {
+        return Damaged("デスクトップエントリが大きすぎます（1 MB を超えています）");
+    }
+    const std::optional<formats::DesktopEntry> entry =
+        formats::ParseDesktopEntry(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!entry) {
         return Damaged("デスクトップエントリを読めませんでした");
     }
@@ -136,7 +140,7 @@ public:
             return ShortcutFromLink(formats::ReadShellLink(*bytes, DecodeCodePage932));
         }
         if (file.extension() == ".desktop") {
-            return FromDesktopEntry(path);
+            return FromDesktopEntry(*bytes);
         }
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "RegularFile.h"
 #include "win32/Handles.h"
 #include "win32/WideText.h"
 #include "win32/Win32Services.h"
@@ -78,6 +79,9 @@ public:
     {
         if (path.empty()) {
             return nullptr;
+        }
+        if (ReadRegularFileRange(path, 0, 0).fault == ReadFault::NotAFile) {
+            return nullptr;  // a device (CON, NUL, a pipe) or a folder: nothing the shell should open
         }
         const std::wstring wide = Widen(path);
         const UniqueIcon icon(::ExtractIconW(::GetModuleHandleW(nullptr), wide.c_str(), 0));

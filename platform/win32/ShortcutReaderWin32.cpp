@@ -1,10 +1,9 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "RegularFile.h"
 #include "portable/LinkShortcut.h"
 #include "ShellLink.h"
 #include "win32/WideText.h"
@@ -12,6 +11,9 @@
 
 namespace platform::win32 {
 namespace {
+
+// Shell links are small; a file claiming to be one that is larger than this is damaged.
+constexpr std::uint64_t kMaxLinkBytes = 1024 * 1024;
 
 bool HasLnkExtension(const std::filesystem::path& path)
 {
@@ -34,12 +36,15 @@ public:
         if (!HasLnkExtension(file)) {
             return {ShortcutResult::Kind::NotShortcut, {}, {}};
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            return {ShortcutResult::Kind::Damaged, {}, "ショートカットを開けません"};
+        const FileRead read = ReadRegularFile(path, kMaxLinkBytes);
+        if (read.fault == ReadFault::TooLarge) {
+            return {ShortcutResult::Kind::Damaged, {}, "ショートカットが大きすぎます（1 MB を超えています）"};
         }
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return ShortcutFromLink(formats::ReadShellLink(bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); }));
+        if (!read.Ok()) {
+            return {ShortcutResult::Kind::Damaged, {}, "ショートカットを開けません（" + ReadFaultMessage(path, read) + "）"};
+        }
+        return ShortcutFromLink(
+            formats::ReadShellLink(read.bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); }));
     }
 
 private:
