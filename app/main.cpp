@@ -21,13 +21,16 @@
 namespace {
 
 // The inbox of the running program, with its own start's command first: a
-// start with --toggle when none ran shows the balloon at once.
+// start with --toggle when none ran shows the balloon at once. The desktop's
+// shortcut adds its toggles here too.
 class FirstCommandInbox final : public platform::InstanceInbox {
 public:
     FirstCommandInbox(std::unique_ptr<platform::InstanceInbox> inbox, std::vector<platform::InstanceCommand> first)
         : inbox_(std::move(inbox)), first_(std::move(first))
     {
     }
+    // A command from inside the program, taken with the next ones.
+    void Add(platform::InstanceCommand command) { first_.push_back(command); }
     std::vector<platform::InstanceCommand> TakeCommands() override
     {
         std::vector<platform::InstanceCommand> taken = std::exchange(first_, {});
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
                               *services.starter, commands, platform::ProgramDirectory(),
                               services.otherWindowsKeysSeen});
     if (services.shortcut) {
-        services.shortcut->Register([&module] { module.RequestToggle(); });
+        services.shortcut->Register([&commands] { commands.Add(platform::InstanceCommand::ToggleBalloon); });
     }
 
     // Each window is created at its first use; a dialog closed by its buttons is

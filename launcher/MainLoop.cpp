@@ -98,24 +98,18 @@ void Module1::Pass()
     if ((f12 & platform::kKeyPressedSince) != 0) {
         ListShown = static_cast<std::int16_t>(~ListShown);
     }
-    // The desktop's shortcut and the commands of later starts, in that order.
-    const std::int16_t beforeRequests = ListShown;
-    if (toggleRequests_ % 2 != 0) {
-        ListShown = static_cast<std::int16_t>(~ListShown);
-    }
-    toggleRequests_ = 0;
+    const std::int16_t beforeCommands = ListShown;
     ActOnCommands();
     if (services_.toolkit.Ended()) {
         return;
     }
-    // Escape counts only while she took the focus for a balloon shown on request.
+    // Escape counts only while she took the focus for a balloon a command showed.
     const std::int16_t escape = keys.GetAsyncKeyState(platform::VirtualKey::Escape);
     if ((escape & platform::kKeyPressedSince) != 0 && focusTaken_) {
         ListShown = 0;
     }
-    FollowBalloonWithFocus(beforeRequests == 0 && ListShown != 0);
-    // What F12, Enter, the desktop's shortcut or a later start changed shows in
-    // this pass, not one pass later.
+    FollowBalloonWithFocus(beforeCommands == 0 && ListShown != 0);
+    // What F12, Enter or a command changed shows in this pass, not one pass later.
     if (ListShown != shownBefore) {
         LayOut();
     }
@@ -138,12 +132,12 @@ void Module1::ActOnCommands()
     }
 }
 
-void Module1::FollowBalloonWithFocus(bool shownByRequest)
+void Module1::FollowBalloonWithFocus(bool shownByCommand)
 {
     if (services_.otherWindowsKeysSeen) {
         return;
     }
-    if (shownByRequest && !focusTaken_) {
+    if (shownByCommand && !focusTaken_) {
         mascot_->Window().TakeKeyboardFocus();
         focusTaken_ = true;
     } else if (ListShown == 0 && focusTaken_) {

@@ -43,9 +43,9 @@ struct LauncherServices {
     platform::InstanceInbox& commands;  // from later starts of the program
     std::string programDirectory;  // UTF-8, without a trailing separator
     // False where the key state cannot see keys typed into other programs'
-    // windows (a Wayland session): a balloon shown by RequestToggle or by a
-    // later start's command then takes the keyboard focus, so Up, Down and
-    // Enter reach her, and Escape hides it.
+    // windows (a Wayland session): a balloon shown by a command (a later
+    // start, the desktop's shortcut) then takes the keyboard focus, so Up, Down
+    // and Enter reach her, and Escape hides it.
     bool otherWindowsKeysSeen = true;
 };
 
@@ -113,10 +113,6 @@ public:
     void Pause(std::int32_t ms);
     // Balloon shown (-1) or hidden (0), as the loop's passes see it.
     std::int16_t ListShown = 0;
-    // Shows or hides the balloon in the next pass, as F12 does: for the
-    // desktop's own shortcut and for a command from another start of the
-    // program. Requests since the last pass add up, each one a flip.
-    void RequestToggle() { ++toggleRequests_; }
 
     // --- Cursor, scrolling and launching (run by Pass while the balloon shows) ---
     void CursorUp();
@@ -131,14 +127,13 @@ private:
     void ActOnCommands();
     void RefreshIcon();
     void DrawPrompt();
-    void FollowBalloonWithFocus(bool shownByRequest);
+    void FollowBalloonWithFocus(bool shownByCommand);
     [[nodiscard]] const std::string& Slot(int index) const;
 
     LauncherServices services_;
     MascotView* mascot_ = nullptr;
     platform::PictureFiles pictures_;
     std::shared_ptr<const image::Image> characterShown_;
-    int toggleRequests_ = 0;
     bool focusTaken_ = false;  // by FollowBalloonWithFocus, not yet given back
 };
 
