@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# On a Wayland compositor with XWayland (no portal on the bus): she maps, her
+# Without XWayland's DISPLAY she does not start and names what to install. On
+# a Wayland compositor with XWayland (no portal on the bus): she maps, her
 # cut-out keeps exactly her drawn pixels in both states, and she tells once,
 # without blocking, how to bind a key to mascot --toggle; the next start does
 # not tell again.
@@ -8,6 +9,12 @@ source "$WAYLAND_LIB"
 gui_require convert xdotool xwininfo
 
 gui_make_data "$GUI_SESSION_DIR/Data"
+status=0
+(cd "$GUI_SESSION_DIR" && exec env -u DISPLAY timeout 10 "$MASCOT_PROGRAM") </dev/null >/dev/null 2>"$GUI_SESSION_DIR/no-x.err" ||
+  status=$?
+[ "$status" -eq 1 ] || gui_fail "without DISPLAY she ended with status $status, not 1"
+grep -q 'sudo apt install xwayland' "$GUI_SESSION_DIR/no-x.err" || gui_fail "without DISPLAY she does not name xwayland: $(cat "$GUI_SESSION_DIR/no-x.err")"
+
 gui_start_mascot "$GUI_SESSION_DIR/Data"
 win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appear on XWayland"
 wl_use_window "$win"
