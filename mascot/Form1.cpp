@@ -38,7 +38,8 @@ Form1::Form1(platform::Toolkit& toolkit, launcher::Module1& module, Actions acti
                                  .minButton = false,
                                  .maxButton = false,
                                  .backColor = kGreen,
-                                 .icon = &assets::WindowIcon()});
+                                 .icon = &assets::WindowIcon(),
+                                 .mainWindow = true});
     Picture_Hito = form_->AddPictureBox({.rect = {144, 64, 66, 128},
                                          .backColor = kGreen,
                                          .autoSize = true,

@@ -16,6 +16,7 @@ public:
     FormContext(RunState& run, QWidget& window) : run_(run), window_(&window) {}
 
     [[nodiscard]] bool HandlersMayRun() const { return !run_.ended; }
+    [[nodiscard]] RunState& Run() const { return run_; }
     void SetAlwaysOnTop(bool on)
     {
         if (window_) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWindow>
 
+#include "AboveMainWindow.h"
 #include "QtImage.h"
 #include "QtPopupMenu.h"
 #include "QtText.h"
@@ -13,7 +14,10 @@ namespace {
 
 Qt::WindowFlags FlagsOf(const FormDesign& design)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // The other forms are dialogs of the main window: the X11 backend writes the
+    // link to their transient parent (WM_TRANSIENT_FOR) only for dialogs.
+    const Qt::WindowFlags type = design.mainWindow ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
     if (design.minButton) {
         flags |= Qt::WindowMinimizeButtonHint;
@@ -40,6 +44,9 @@ QtForm::QtForm(RunState& run, const FormDesign& design)
         window_->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*design.icon))));
     }
     window_->closeRequested = [this] { CloseRequested(); };
+    if (design.mainWindow) {
+        run.mainWindow = window_.data();
+    }
 }
 
 QtForm::~QtForm()
@@ -61,6 +68,10 @@ void QtForm::Show()
         window_->activateWindow();
         return;
     }
+    QWidget* owner = context_->Run().OwnerFor(window_);
+    if (owner != nullptr) {
+        PlaceAbove(*window_, *owner);
+    }
     context_->UpdateShape(true);
     window_->show();
     if (!shownBefore_) {
@@ -68,6 +79,10 @@ void QtForm::Show()
         if (QWidget* first = context_->Focus().First()) {
             first->setFocus(Qt::TabFocusReason);
         }
+    }
+    if (owner != nullptr) {
+        window_->raise();
+        window_->activateWindow();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "QtMessages.h"
 
+#include "AboveMainWindow.h"
+
 #include <QMessageBox>
 #include <QTimer>
 
@@ -8,20 +10,27 @@ namespace platform::qt {
 // The caption of the error box.
 constexpr const char* kFatalCaption = "エラー";
 
-void ShowNotice(const QString& title, const QString& message)
+void ShowNotice(const QString& title, const QString& message, QWidget* owner)
 {
     auto* box = new QMessageBox(QMessageBox::Information, title, message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
     box->setModal(false);
     QTimer::singleShot(kNoticeMilliseconds, box, [box] { box->close(); });
+    if (owner != nullptr) {
+        MakeTransientFor(*box, *owner);
+    }
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
-void ShowFatal(const QString& message)
+void ShowFatal(const QString& message, QWidget* owner)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kFatalCaption), message, QMessageBox::Ok);
+    if (owner != nullptr) {
+        MakeTransientFor(box, *owner);
+    }
     box.exec();
 }
 

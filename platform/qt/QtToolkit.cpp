@@ -139,7 +139,7 @@ int QtToolkit::ExitStatus() const { return impl_->run.exitStatus; }
 void QtToolkit::Notify(const std::string& title, const std::string& message)
 {
     if (!impl_->run.ended) {
-        ShowNotice(ToQString(title), ToQString(message));
+        ShowNotice(ToQString(title), ToQString(message), impl_->run.OwnerFor(nullptr));
     }
 }
 
@@ -147,7 +147,7 @@ void QtToolkit::ReportFatal(const std::string& message)
 {
     std::cerr << message << std::endl;
     if (HasRealDisplay()) {
-        ShowFatal(ToQString(message));
+        ShowFatal(ToQString(message), impl_->run.OwnerFor(nullptr));
     }
 }
 

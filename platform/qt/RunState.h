@@ -1,6 +1,8 @@
 // What every window of the Qt toolkit shares with the toolkit itself.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
 
 #include "StayOnTop.h"
@@ -12,6 +14,14 @@ struct RunState {
     int exitStatus = 0;
     std::uint64_t maskRebuilds = 0;  // how often a window's shape was recomputed
     StayOnTop stayOnTop;
+    QPointer<QWidget> mainWindow;  // the form designed as the main window, while it exists
+
+    // The main window when it is on screen and is not `window` itself, else null.
+    [[nodiscard]] QWidget* OwnerFor(const QWidget* window) const
+    {
+        QWidget* main = mainWindow.data();
+        return main != nullptr && main != window && main->isVisible() ? main : nullptr;
+    }
 };
 
 }  // namespace platform::qt

@@ -24,6 +24,10 @@ struct FormDesign {
     bool maxButton = false;
     image::Rgb backColor{240, 240, 240};
     const image::Image* icon = nullptr;  // window icon, copied; null for the toolkit's default
+    // The program's main window (at most one). Every other form and every message
+    // box then opens above it (owned by it, or transient for it), centred on it
+    // within its monitor, and takes the focus.
+    bool mainWindow = false;
 };
 
 // A top-level window. Created hidden; the system chooses its first position.

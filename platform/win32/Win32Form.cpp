@@ -1,5 +1,6 @@
 #include "win32/Win32Form.h"
 
+#include "win32/AboveOwner.h"
 #include "win32/WideText.h"
 #include "win32/Win32Menu.h"
 #include "win32/Win32Toolkit.h"
@@ -59,8 +60,11 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
     RECT frame{0, 0, design.clientWidth, design.clientHeight};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const std::wstring caption = Widen(design.caption);
+    // The other forms belong to the main window from the start (Wine takes the
+    // owner it is created with as the X11 transient parent).
+    HWND owner = design.mainWindow ? nullptr : toolkit_.MainWindow();
     window_ = ::CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                                 toolkit_.Instance(), static_cast<WindowObject*>(this));
     if (window_ == nullptr) {
         return;
@@ -82,7 +86,7 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
             ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
         }
     }
-    toolkit_.FormCreated(this);
+    toolkit_.FormCreated(this, design.mainWindow);
 }
 
 Win32Form::~Win32Form()
@@ -103,8 +107,17 @@ void Win32Form::Show()
         ::BringWindowToTop(window_);
         return;
     }
+    // Owned by the main window: always above it, also when it is topmost.
+    HWND owner = toolkit_.OwnerFor(window_);
+    if (owner != nullptr) {
+        ::SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        CentreOnOwner(window_, owner);
+    }
     ::ShowWindow(window_, SW_SHOW);
     ::UpdateWindow(window_);
+    if (owner != nullptr) {
+        ::SetForegroundWindow(window_);
+    }
 }
 
 void Win32Form::Hide()

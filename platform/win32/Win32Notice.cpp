@@ -1,5 +1,6 @@
 #include "win32/Win32Notice.h"
 
+#include "win32/AboveOwner.h"
 #include "win32/WideText.h"
 #include "win32/Win32Toolkit.h"
 
@@ -11,7 +12,7 @@ constexpr int kWidth = 320;
 constexpr int kTextHeight = 60;
 }  // namespace
 
-Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::string& message)
+Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::string& message, HWND owner)
     : back_(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)))
 {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -24,7 +25,7 @@ Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::strin
     const int height = frame.bottom - frame.top;
     const std::wstring caption = Widen(title);
     window_ = ::CreateWindowExW(exStyle, kNoticeClass, caption.c_str(), style, work.right - width - 16,
-                                work.bottom - height - 16, width, height, nullptr, nullptr, toolkit.Instance(),
+                                work.bottom - height - 16, width, height, owner, nullptr, toolkit.Instance(),
                                 static_cast<WindowObject*>(this));
     if (window_ == nullptr) {
         return;
@@ -38,7 +39,13 @@ Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::strin
     ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SetTimer(window_, kCloseTimer, kShownMilliseconds, nullptr);
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);  // the user's window keeps the focus
+    if (owner == nullptr) {
+        ::ShowWindow(window_, SW_SHOWNOACTIVATE);  // the user's window keeps the focus
+        return;
+    }
+    CentreOnOwner(window_, owner);
+    ::ShowWindow(window_, SW_SHOW);
+    ::SetForegroundWindow(window_);
 }
 
 Notice::~Notice() { WindowObject::DestroyIfOwned(window_, this); }

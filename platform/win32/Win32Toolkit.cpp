@@ -39,9 +39,29 @@ std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormDesign& design)
     return std::make_unique<Win32Form>(*this, design);
 }
 
-void Win32Toolkit::FormCreated(Win32Form* form) { forms_.push_back(form); }
+void Win32Toolkit::FormCreated(Win32Form* form, bool mainWindow)
+{
+    forms_.push_back(form);
+    if (mainWindow) {
+        mainForm_ = form;
+    }
+}
 
-void Win32Toolkit::FormDestroyed(Win32Form* form) { std::erase(forms_, form); }
+void Win32Toolkit::FormDestroyed(Win32Form* form)
+{
+    std::erase(forms_, form);
+    if (mainForm_ == form) {
+        mainForm_ = nullptr;
+    }
+}
+
+HWND Win32Toolkit::MainWindow() const { return mainForm_ != nullptr ? mainForm_->HostWindow() : nullptr; }
+
+HWND Win32Toolkit::OwnerFor(HWND window) const
+{
+    HWND main = MainWindow();
+    return main != nullptr && main != window && ::IsWindowVisible(main) ? main : nullptr;
+}
 
 bool Win32Toolkit::DispatchPending()
 {
@@ -132,7 +152,7 @@ void Win32Toolkit::Notify(const std::string& title, const std::string& message)
     if (ended_) {
         return;
     }
-    auto notice = std::make_unique<Notice>(*this, title, message);
+    auto notice = std::make_unique<Notice>(*this, title, message, OwnerFor(nullptr));
     if (notice->Open()) {
         notices_.push_back(std::move(notice));
     }
@@ -142,7 +162,10 @@ void Win32Toolkit::ReportFatal(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    ::MessageBoxW(nullptr, Widen(message).c_str(), L"エラー", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    // Owned by her window, the box stays above it and opens on her monitor.
+    HWND owner = OwnerFor(nullptr);
+    ::MessageBoxW(owner, Widen(message).c_str(), L"エラー",
+                  MB_OK | MB_ICONERROR | MB_SETFOREGROUND | (owner == nullptr ? MB_TOPMOST : 0));
 }
 
 }  // namespace platform::win32

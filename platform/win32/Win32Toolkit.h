@@ -37,8 +37,13 @@ public:
     // For the windows of the toolkit.
     [[nodiscard]] HINSTANCE Instance() const { return instance_; }
     [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
-    void FormCreated(Win32Form* form);
+    void FormCreated(Win32Form* form, bool mainWindow);
     void FormDestroyed(Win32Form* form);
+    // The main window when it is on screen and is not `window` itself, else null:
+    // the owner of the other forms and of every message box.
+    [[nodiscard]] HWND OwnerFor(HWND window) const;
+    // The main window, shown or not; null when there is none.
+    [[nodiscard]] HWND MainWindow() const;
     // Runs an event handler unless the program has ended.
     template <class F, class... Args>
     void RunHandler(const F& handler, Args&&... args)
@@ -57,6 +62,7 @@ private:
     UniqueFont guiFont_;
     std::deque<std::function<void()>> tasks_;
     std::vector<Win32Form*> forms_;
+    Win32Form* mainForm_ = nullptr;
     std::vector<std::unique_ptr<Notice>> notices_;
     bool ended_ = false;
     int exitStatus_ = 0;

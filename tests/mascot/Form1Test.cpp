@@ -42,6 +42,7 @@ TEST_F(Form1Test, WindowIsGreenKeyedAndCutToItsVisibleArea)
     EXPECT_EQ(window.ClientWidth(), 227);
     EXPECT_EQ(window.ClientHeight(), 205);
     EXPECT_EQ(window.design.backColor, (image::Rgb{0, 255, 0}));
+    EXPECT_TRUE(window.design.mainWindow) << "the dialogs and messages open above her";
     EXPECT_EQ(window.transparent, (image::Rgb{0, 255, 0}));
     EXPECT_EQ(window.visibleRect, (platform::PixelRect{0, 0, 217, 201}));
     ASSERT_NE(window.design.icon, nullptr);

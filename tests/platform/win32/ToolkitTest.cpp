@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwchar>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,3 +264,149 @@ TEST_F(Win32ToolkitTest, PostedTasksRunAfterTheHandlerAndWakeTheWait)
 }
 
 }  // namespace
+
+// Another form and every message box open above her always-on-top main window:
+// owned by it, inside her monitor's work area, with the focus.
+class AboveHer : public Win32ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        main_ = toolkit->CreateForm({.caption = "Form1", .clientWidth = 227, .clientHeight = 205, .mainWindow = true});
+        main_->Move(WorkArea().right - 230, WorkArea().bottom - 210);  // her usual place, the bottom-right corner
+        main_->SetAlwaysOnTop(true);
+        main_->Show();
+        // Shown long before any dialog, as she is: the window manager has taken her in.
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == Hwnd(*main_); }));
+    }
+
+    static RECT WorkArea()
+    {
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        return work;
+    }
+
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            toolkit->WaitForEvents(10);
+            toolkit->ProcessEvents();
+        }
+        return true;
+    }
+
+    // A dialog opens on something the user did: a click on her, here through the
+    // input queue, as the mouse would.
+    void UserClicksHer()
+    {
+        RECT her{};
+        ::GetWindowRect(Hwnd(*main_), &her);
+        ::SetCursorPos((her.left + her.right) / 2, (her.top + her.bottom) / 2);
+        INPUT clicks[2]{};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, clicks, sizeof(INPUT));
+        toolkit->ProcessEvents();
+    }
+
+    // Whether `upper` comes before `lower` in the z-order, topmost first.
+    static bool StackedAbove(HWND upper, HWND lower)
+    {
+        for (HWND w = ::GetWindow(upper, GW_HWNDNEXT); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            if (w == lower) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ExpectAboveHer(HWND window)
+    {
+        HWND her = Hwnd(*main_);
+        EXPECT_EQ(::GetWindow(window, GW_OWNER), her);
+        EXPECT_TRUE(StackedAbove(window, her));
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; })) << "it has the focus";
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        const RECT work = WorkArea();
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    }
+
+    // The toolkit's window of this thread with that caption, other than her.
+    static HWND FindTopLevel(const wchar_t* caption)
+    {
+        struct Search {
+            const wchar_t* caption;
+            HWND found = nullptr;
+        } search{caption};
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM param) -> BOOL {
+                auto& s = *reinterpret_cast<Search*>(param);
+                wchar_t text[64] = {};
+                ::GetWindowTextW(window, text, 64);
+                if (::IsWindowVisible(window) && std::wcscmp(text, s.caption) == 0) {
+                    s.found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    std::unique_ptr<Form> main_;
+};
+
+TEST_F(AboveHer, ADialogIsOwnedByHerCentredOnHerMonitorAndFocused)
+{
+    const auto dialog = MakeForm({"ファイルの追加", 371, 89, BorderStyle::Sizable, true, true});
+    UserClicksHer();
+    dialog->Show();
+    toolkit->ProcessEvents();
+    ExpectAboveHer(Hwnd(*dialog));
+}
+
+TEST_F(AboveHer, ANoticeIsOwnedByHer)
+{
+    toolkit->Notify("起動できませんでした", "C:\\ツール\\表示.exe\nファイルが見つかりません");
+    HWND notice = FindTopLevel(L"起動できませんでした");
+    ASSERT_NE(notice, nullptr);
+    ExpectAboveHer(notice);
+}
+
+// Looks at the box from inside its modal loop, then closes it.
+HWND gFatalBox = nullptr;
+HWND gFatalOwner = nullptr;
+RECT gFatalRect{};
+void CALLBACK InspectFatalBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = ::FindWindowW(L"#32770", L"エラー");
+    if (box == nullptr) {
+        return;
+    }
+    ::KillTimer(nullptr, timer);
+    gFatalBox = box;
+    gFatalOwner = ::GetWindow(box, GW_OWNER);
+    ::GetWindowRect(box, &gFatalRect);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(AboveHer, TheFatalBoxIsOwnedByHer)
+{
+    gFatalBox = nullptr;
+    ::SetTimer(nullptr, 0, 20, InspectFatalBox);
+    toolkit->ReportFatal("画像ファイルを読み込めません: C:\\Data\\T_1.bmp");
+    ASSERT_NE(gFatalBox, nullptr);
+    EXPECT_EQ(gFatalOwner, Hwnd(*main_));
+    const RECT work = WorkArea();
+    EXPECT_TRUE(gFatalRect.left >= work.left && gFatalRect.top >= work.top && gFatalRect.right <= work.right &&
+                gFatalRect.bottom <= work.bottom)
+        << "on her monitor";
+}
