@@ -99,7 +99,7 @@ int main(int argc, char** argv)
 
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.icons,
-                              *services.starter, commands, platform::ProgramDirectory(),
+                              *services.starter, commands, *services.changes, platform::ProgramDirectory(),
                               services.otherWindowsKeysSeen});
     if (services.shortcut) {
         services.shortcut->Register([&commands] { commands.Add(platform::InstanceCommand::ToggleBalloon); });

@@ -1,5 +1,6 @@
 // What the character pictures cost the main loop: every pass loads T_1 or T_2,
-// so an unchanged file must cost a stat, not a decode.
+// so an unchanged file must cost nothing where changes are notified, and a
+// stat, not a decode, where they are not.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,8 @@
 #include <vector>
 
 #include "Bmp.h"
-#include "PictureFiles.h"
+#include "FakeServices.h"
+#include "PictureCache.h"
 
 namespace {
 
@@ -78,12 +80,15 @@ void BM_DecodeCharacterBmp(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeCharacterBmp);
 
-// One pass of the loop with the picture unchanged on disk: arg 0 just after it
-// was written (it is read and compared), arg 1 once it has settled (a stat).
+// One pass of the loop with the picture unchanged on disk: arg 0 without
+// notification just after it was written (it is read and compared), arg 1
+// without notification once it has settled (a stat), arg 2 with notification.
 void BM_LoadUnchangedPicture(benchmark::State& state)
 {
     const PictureOnDisk picture;
-    platform::PictureFiles files;
+    platform::headless::FakeFileChanges changes;
+    changes.notifies = state.range(0) == 2;
+    launcher::PictureCache files(changes);
     if (state.range(0) == 1) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
@@ -91,9 +96,10 @@ void BM_LoadUnchangedPicture(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(files.Load(picture.Path()));
     }
+    state.counters["reads"] = static_cast<double>(files.Reads());
     state.counters["decodes"] = static_cast<double>(files.Decodes());
 }
-BENCHMARK(BM_LoadUnchangedPicture)->Arg(0)->Arg(1);
+BENCHMARK(BM_LoadUnchangedPicture)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

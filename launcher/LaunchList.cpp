@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FileChanges.h"
 #include "FileName.h"
 #include "MascotView.h"
 #include "Module1.h"
@@ -46,6 +47,8 @@ std::string Module1::DataPath(const std::string& fileName) const
 void Module1::LoadLaunchList(const std::string& listId)
 {
     const std::string path = DataPath("Data" + listId + ".ini");
+    // Watched with the pictures: a change to it wakes a pass like theirs.
+    services_.changes.Watch(path);
     std::vector<std::string> lines;
     std::string problem;
     if (!ReadListFile(path, services_.narrow, lines, kMaxLines, &problem)) {

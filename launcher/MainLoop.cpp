@@ -1,6 +1,7 @@
 // Start-up and the polling main loop.
 #include "Clock.h"
 #include "InstanceChannel.h"
+#include "FileChanges.h"
 #include "KeyState.h"
 #include "MascotView.h"
 #include "Module1.h"
@@ -21,7 +22,10 @@ constexpr Pose kHiddenPose{150, 188, "T_2.bmp"};
 
 }  // namespace
 
-Module1::Module1(LauncherServices services) : ListLines(kTableSlots), services_(std::move(services)) {}
+Module1::Module1(LauncherServices services)
+    : ListLines(kTableSlots), services_(std::move(services)), pictures_(services_.changes)
+{
+}
 
 Module1::~Module1() = default;
 
@@ -51,31 +55,57 @@ int Module1::Main(const StartupHooks& hooks)
     return toolkit.ExitStatus();
 }
 
-void Module1::LayOut()
+bool Module1::LayOut()
 {
     const bool shown = ListShown != 0;
     const Pose& pose = shown ? kShownPose : kHiddenPose;
+    bool changed = laidOutShown_ != static_cast<int>(shown);
+    laidOutShown_ = shown;
     mascot_->Balloon().SetVisible(shown);
     mascot_->IconBox().SetVisible(shown);
     platform::PictureBox& character = mascot_->Character();
     character.Move(pose.left, pose.top);
-    // The picture is read from disk on every pass, so a replaced file shows at
-    // once; an unchanged file is not decoded or set again.
+    // The picture is looked at on every pass, so a replaced file shows at once;
+    // an unchanged file is not read, decoded or set again.
+    const std::string path = DataPath(pose.picture);
     std::shared_ptr<const image::Image> picture;
     try {
-        picture = pictures_.Load(DataPath(pose.picture));
-    } catch (const platform::PictureError& error) {
-        throw StartupError(error.what());
+        picture = pictures_.Load(path);
+        unreadable_.reset();
+    } catch (const PictureError& error) {
+        picture = pictures_.LastGood(path);
+        if (!picture) {
+            throw StartupError(error.what());
+        }
+        KeepLastGoodPicture(path, error.what());
     }
     if (picture != characterShown_) {
         character.SetPicture(*picture);
         characterShown_ = std::move(picture);
+        changed = true;
+    }
+    return changed;
+}
+
+void Module1::KeepLastGoodPicture(const std::string& path, const std::string& why)
+{
+    // A file being saved is read half-written now and then; it reads well a
+    // moment later. Only one that stays unreadable is worth telling.
+    const std::uint32_t now = services_.clock.TimeGetTime();
+    if (!unreadable_ || unreadable_->path != path) {
+        unreadable_ = Unreadable{path, now, false};
+        return;
+    }
+    if (!unreadable_->told && now - unreadable_->since >= kUnreadableToldAfterMs) {
+        unreadable_->told = true;
+        services_.toolkit.Notify("画像を読めません",
+                                 why + "\n読めるようになるまで、前の画像のまま表示します。");
     }
 }
 
 void Module1::Pass()
 {
-    LayOut();
+    const bool laidOutAnew = LayOut();
     const std::int16_t shownBefore = ListShown;
     platform::KeyState& keys = services_.keys;
     // Every key is queried on every pass, so a press while the balloon is hidden
@@ -113,6 +143,11 @@ void Module1::Pass()
     if (ListShown != shownBefore) {
         LayOut();
     }
+    const bool anyKey = (up | down | enter | f12 | escape) != 0;
+    const bool pictureToReadAgain = unreadable_ && !unreadable_->told;
+    const bool pictureNotified =
+        services_.changes.Notified(DataPath(ListShown != 0 ? kShownPose.picture : kHiddenPose.picture));
+    lastPassQuiet_ = !laidOutAnew && !anyKey && ListShown == shownBefore && !pictureToReadAgain && pictureNotified;
 }
 
 void Module1::ActOnCommands()
@@ -149,6 +184,11 @@ void Module1::FollowBalloonWithFocus(bool shownByCommand)
 void Module1::Pause(std::int32_t ms)
 {
     platform::Toolkit& toolkit = services_.toolkit;
+    if (lastPassQuiet_ && services_.keys.WakesTheLoop()) {
+        toolkit.WaitForEvents(platform::kWaitWithoutTimeout);
+        toolkit.ProcessEvents();
+        return;
+    }
     platform::Clock& clock = services_.clock;
     const std::uint32_t start = clock.TimeGetTime();
     for (;;) {

@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "PictureFiles.h"
+#include "PictureCache.h"
 #include "Image.h"
 
 namespace platform {
 class Clock;
+class FileChanges;
 class IconSource;
 class InstanceInbox;
 class KeyState;
@@ -41,6 +43,7 @@ struct LauncherServices {
     platform::IconSource& icons;
     platform::ProgramStarter& starter;
     platform::InstanceInbox& commands;  // from later starts of the program
+    platform::FileChanges& changes;
     std::string programDirectory;  // UTF-8, without a trailing separator
     // False where the key state cannot see keys typed into other programs'
     // windows (a Wayland session): a balloon shown by a command (a later
@@ -107,9 +110,21 @@ public:
     // The start-up steps before the loop.
     void StartUp(const StartupHooks& hooks);
     // One pass of the loop: lay out the mascot, the cursor keys and Enter, F12,
-    // then the commands of later starts (show, toggle, quit).
+    // then the commands of later starts (show, toggle, quit), and the mascot
+    // laid out again when F12, Enter or a command changed ListShown.
     void Pass();
-    // Returns after more than ms milliseconds, having handled pending window events at least once.
+    // The pause between two passes. What anyone can observe is as designed: it
+    // returns after more than ms milliseconds, having handled pending window
+    // events at least once, so a held key repeats about ten times a second and
+    // every pass after a change follows 100 ms after it. Only a pass that could
+    // change nothing is not waited for: when the last pass was quiet (no key
+    // down or pressed, nothing laid out anew, no picture left to read again,
+    // the picture's changes notified) and key presses wake the event loop, it
+    // waits for the next event without a timeout, handles it and returns, so
+    // the next pass runs at once. Such an event is a window event, a raw key
+    // event, a change in the Data folder, a posted task or a command to the
+    // program. Where the keys or the picture can only be polled, every pause is
+    // the designed one.
     void Pause(std::int32_t ms);
     // Balloon shown (-1) or hidden (0), as the loop's passes see it.
     std::int16_t ListShown = 0;
@@ -120,11 +135,18 @@ public:
     void LaunchMarked();
 
     [[nodiscard]] MascotView& Mascot() { return *mascot_; }
-    [[nodiscard]] const platform::PictureFiles& Pictures() const { return pictures_; }
+    [[nodiscard]] const PictureCache& Pictures() const { return pictures_; }
+    // Whether the last pass could change nothing, so the pause after it waits for an event.
+    [[nodiscard]] bool LastPassQuiet() const { return lastPassQuiet_; }
 
 private:
-    void LayOut();
     void ActOnCommands();
+    // Lays out the mascot for ListShown; true when that changed what she shows.
+    bool LayOut();
+    // A picture that was good, now cannot be read: she keeps the last good
+    // one, reads it again every pass, and after this long says so.
+    void KeepLastGoodPicture(const std::string& path, const std::string& why);
+    static constexpr std::uint32_t kUnreadableToldAfterMs = 5000;
     void RefreshIcon();
     void DrawPrompt();
     void FollowBalloonWithFocus(bool shownByCommand);
@@ -132,9 +154,17 @@ private:
 
     LauncherServices services_;
     MascotView* mascot_ = nullptr;
-    platform::PictureFiles pictures_;
+    PictureCache pictures_;
     std::shared_ptr<const image::Image> characterShown_;
     bool focusTaken_ = false;  // by FollowBalloonWithFocus, not yet given back
+    int laidOutShown_ = -1;  // the ListShown last laid out; -1 before the first pass
+    struct Unreadable {
+        std::string path;
+        std::uint32_t since = 0;  // the clock when it was first unreadable
+        bool told = false;
+    };
+    std::optional<Unreadable> unreadable_;
+    bool lastPassQuiet_ = false;
 };
 
 // The largest list file read: room for the kMaxLines lines a load keeps, at 128

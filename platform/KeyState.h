@@ -23,7 +23,7 @@ public:
     //   a new press. Every query starts a new "since" for that key only.
     // Zero when the key is up and was not pressed since the previous query.
     virtual std::int16_t GetAsyncKeyState(VirtualKey key) = 0;
-    // True when every press and release of the four keys wakes the toolkit's
+    // True when every press and release of these keys wakes the toolkit's
     // WaitForEvents (an event of the toolkit or a source it watches), so the
     // main loop may wait without a timeout while no key is down. False where the
     // state is only polled: the loop then keeps querying about ten times a second.

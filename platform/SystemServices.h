@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "FileChanges.h"
 #include "GlobalShortcut.h"
 #include "IconSource.h"
 #include "KeyState.h"
@@ -27,6 +28,7 @@ struct SystemServices {
     // balloon, and null elsewhere.
     bool otherWindowsKeysSeen = true;
     std::unique_ptr<GlobalShortcut> shortcut;
+    std::unique_ptr<FileChanges> changes;
 };
 
 // The services of this system (one definition per system, chosen by the build),

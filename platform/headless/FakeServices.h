@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Clock.h"
+#include "FileChanges.h"
 #include "IconSource.h"
 #include "InstanceChannel.h"
 #include "KeyState.h"
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
+#include "portable/FileStamps.h"
 
 namespace platform::headless {
 
@@ -127,6 +129,31 @@ public:
     int takes = 0;
 };
 
+// Change notification that a test gives: Change(path) is a notification of
+// the path. With `notifies` false nothing is notified and every file falls
+// back to its real stamp, as where the system cannot watch it.
+class FakeFileChanges final : public FileChanges {
+public:
+    void Watch(const std::string& path) override
+    {
+        if (watched.insert(path).second) changed.insert(path);
+    }
+    bool MayHaveChanged(const std::string& path) override
+    {
+        ++asks;
+        if (!notifies) return stamps.MayHaveChanged(path);
+        return changed.erase(path) != 0;
+    }
+    bool Notified(const std::string& path) const override { return notifies && watched.count(path) != 0; }
+    void Change(const std::string& path) { changed.insert(path); }
+
+    bool notifies = true;
+    std::set<std::string> watched;
+    std::set<std::string> changed;
+    int asks = 0;
+    FileStamps stamps;
+};
+
 // Every fake service, for a test or benchmark to hold (or derive from) at once.
 struct FakeSystem {
     FakeKeyState keys;
@@ -136,6 +163,7 @@ struct FakeSystem {
     FakeStarter starter;
     FakeShortcutReader shortcuts;
     FakeInstanceInbox commands;
+    FakeFileChanges changes;
 };
 
 }  // namespace platform::headless

@@ -189,9 +189,37 @@ void HeadlessToolkit::ProcessEvents()
     }
 }
 
+std::unique_ptr<ReadyWatch> HeadlessToolkit::WatchReady(SystemWaitable object, std::function<void()> ready)
+{
+    class Watch final : public ReadyWatch {
+    public:
+        Watch(HeadlessToolkit& toolkit, SystemWaitable object) : toolkit_(toolkit), object_(object) {}
+        ~Watch() override { toolkit_.watches.erase(object_); }
+
+    private:
+        HeadlessToolkit& toolkit_;
+        SystemWaitable object_;
+    };
+    watches[object] = std::move(ready);
+    return std::make_unique<Watch>(*this, object);
+}
+
+bool HeadlessToolkit::Ready(SystemWaitable object)
+{
+    const auto found = watches.find(object);
+    if (found == watches.end()) {
+        return false;
+    }
+    found->second();
+    return true;
+}
+
 void HeadlessToolkit::WaitForEvents(std::uint32_t ms)
 {
     ++waitCalls;
+    if (ms == kWaitWithoutTimeout) {
+        ++waitsWithoutTimeout;
+    }
     if (onWait) {
         onWait(ms);
     }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -247,6 +248,8 @@ public:
     std::unique_ptr<Form> CreateForm(const FormDesign& design) override;
     void ProcessEvents() override;
     void WaitForEvents(std::uint32_t ms) override;
+    // Keeps `ready` in `watches` under the object; a test runs it through Ready().
+    std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended; }
@@ -265,6 +268,11 @@ public:
 
     int processCalls = 0;
     int waitCalls = 0;
+    int waitsWithoutTimeout = 0;  // WaitForEvents(kWaitWithoutTimeout)
+    // The objects watched now and what runs when they are ready.
+    std::map<SystemWaitable, std::function<void()>> watches;
+    // Runs what the watch of the object does when it is ready; false when none watches it.
+    bool Ready(SystemWaitable object);
     std::deque<std::function<void()>> posted;
     bool ended = false;
     int exitStatus = 0;

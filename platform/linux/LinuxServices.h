@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "Clock.h"
+#include "FileChanges.h"
 #include "IconSource.h"
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
 
 namespace platform {
+
+class Toolkit;
 
 // CLOCK_MONOTONIC in milliseconds, wrapping at 2^32.
 std::unique_ptr<Clock> MakeMonotonicClock();
@@ -19,6 +22,8 @@ std::unique_ptr<NarrowText> MakeLocaleNarrowText();
 std::unique_ptr<IconSource> MakeLinuxIconSource();
 // Windows shortcuts, desktop entries and symbolic links.
 std::unique_ptr<ShortcutReader> MakeLinuxShortcutReader();
+// Changes of files told by inotify through the toolkit's event loop, their stamps where it cannot.
+std::unique_ptr<FileChanges> MakeInotifyFileChanges(Toolkit& toolkit);
 // Detached children without a shell, started in the user's home folder.
 std::unique_ptr<ProgramStarter> MakeLinuxProgramStarter();
 

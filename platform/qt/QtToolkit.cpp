@@ -1,6 +1,7 @@
 #include "QtToolkit.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -107,9 +108,31 @@ void QtToolkit::WaitForEvents(std::uint32_t ms)
     if (impl_->run.ended || !impl_->tasks.empty() || ms == 0) {
         return;
     }
+    if (ms == kWaitWithoutTimeout) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
     impl_->wake.start(static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     impl_->wake.stop();
+}
+
+std::unique_ptr<ReadyWatch> QtToolkit::WatchReady(SystemWaitable object, std::function<void()> ready)
+{
+    // A socket notifier wakes the event dispatcher while the descriptor has bytes to read.
+    class Watch final : public ReadyWatch {
+    public:
+        Watch(SystemWaitable object, std::function<void()> ready)
+            : notifier_(static_cast<qintptr>(object), QSocketNotifier::Read), ready_(std::move(ready))
+        {
+            QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { ready_(); });
+        }
+
+    private:
+        QSocketNotifier notifier_;
+        std::function<void()> ready_;
+    };
+    return std::make_unique<Watch>(object, std::move(ready));
 }
 
 void QtToolkit::Post(std::function<void()> task)

@@ -31,6 +31,8 @@ public:
     void ProcessEvents() override;
     // Sleeps in the event dispatcher until an event arrives or `ms` pass.
     void WaitForEvents(std::uint32_t ms) override;
+    // A file descriptor, watched by a socket notifier of the event dispatcher.
+    std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override;
     // Hides every window and drops posted tasks; no handler runs afterwards.
     void EndProgram(int status) override;

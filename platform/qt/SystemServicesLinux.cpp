@@ -14,7 +14,7 @@ namespace platform {
 SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
-    services.keys = MakeX11KeyState(std::make_unique<qt::OwnWindowKeys>());
+    services.keys = MakeX11KeyState(toolkit, std::make_unique<qt::OwnWindowKeys>());
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.icons = MakeLinuxIconSource();
@@ -28,6 +28,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
             ShowToggleHintOnce(toolkit, ToggleHintMarker(), why);
         });
     }
+    services.changes = MakeInotifyFileChanges(toolkit);
     return services;
 }
 

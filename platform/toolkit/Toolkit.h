@@ -10,6 +10,20 @@
 
 namespace platform {
 
+// A system object the event loop can watch besides its windows: on Linux a file
+// descriptor, ready when it has bytes to read; on Windows a waitable handle,
+// ready when signalled. It is never a window.
+using SystemWaitable = std::intptr_t;
+
+// Keeps a watch of the event loop; the watch ends when it is destroyed.
+class ReadyWatch {
+public:
+    virtual ~ReadyWatch() = default;
+};
+
+// WaitForEvents with no time limit: it returns only when something arrives.
+inline constexpr std::uint32_t kWaitWithoutTimeout = 0xFFFFFFFFu;
+
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
@@ -21,9 +35,16 @@ public:
     // run inside this call.
     virtual void ProcessEvents() = 0;
     // Blocks until an event or posted task is pending or `ms` milliseconds have
-    // passed, whichever is first, without spinning. It may handle the events
-    // that woke it; callers follow it with ProcessEvents.
+    // passed, whichever is first, without spinning; with kWaitWithoutTimeout,
+    // until something arrives. A watched object that is ready counts as an
+    // event. It may handle the events that woke it; callers follow it with
+    // ProcessEvents.
     virtual void WaitForEvents(std::uint32_t ms) = 0;
+    // Watches the object while the returned watch lives: WaitForEvents returns
+    // when it is ready, and ProcessEvents (or the wait) runs `ready`, which must
+    // take what made it ready (read the bytes, re-arm the handle) or it runs
+    // again at once. The watch must end before the toolkit does.
+    [[nodiscard]] virtual std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) = 0;
     // Runs the task inside a later ProcessEvents, after the handler now running
     // has returned (for example to destroy the form whose button was clicked).
     virtual void Post(std::function<void()> task) = 0;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-SystemServices CreateSystemServices(Toolkit&)
+SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
     services.keys = win32::MakeHookedKeyState(win32::MakeAsyncKeyState());
@@ -13,6 +13,7 @@ SystemServices CreateSystemServices(Toolkit&)
     services.icons = win32::MakeShellIconSource();
     services.shortcuts = win32::MakeShellLinkShortcutReader();
     services.starter = win32::MakeCreateProcessStarter();
+    services.changes = win32::MakeChangeNotificationFileChanges(toolkit);
     return services;
 }
 

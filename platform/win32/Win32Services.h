@@ -6,11 +6,16 @@
 #include <memory>
 
 #include "Clock.h"
+#include "FileChanges.h"
 #include "IconSource.h"
 #include "KeyState.h"
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
+
+namespace platform {
+class Toolkit;
+}
 
 namespace platform::win32 {
 
@@ -30,6 +35,8 @@ std::unique_ptr<NarrowText> MakeCodePageNarrowText(UINT codePage = CP_ACP);
 std::unique_ptr<IconSource> MakeShellIconSource();
 // .lnk files read by the program's own shell-link reader; other files are not shortcuts.
 std::unique_ptr<ShortcutReader> MakeShellLinkShortcutReader();
+// Change notifications of the files' folders, waited on by the toolkit's message loop; stamps where there are none.
+std::unique_ptr<FileChanges> MakeChangeNotificationFileChanges(Toolkit& toolkit);
 // CreateProcessW, started in the program's own folder.
 std::unique_ptr<ProgramStarter> MakeCreateProcessStarter();
 

@@ -102,12 +102,46 @@ bool Win32Toolkit::RunPostedTasks()
     return true;
 }
 
+bool Win32Toolkit::RunReadyWatches()
+{
+    bool any = false;
+    // A copy: a handler may end a watch, or start one.
+    const std::vector<Watched> watched = watched_;
+    for (const Watched& watch : watched) {
+        if (!ended_ && ::WaitForSingleObject(watch.handle, 0) == WAIT_OBJECT_0) {
+            any = true;
+            (*watch.ready)();
+        }
+    }
+    return any;
+}
+
+std::unique_ptr<ReadyWatch> Win32Toolkit::WatchReady(SystemWaitable object, std::function<void()> ready)
+{
+    class Watch final : public ReadyWatch {
+    public:
+        Watch(std::vector<Watched>& watched, HANDLE handle) : watched_(watched), handle_(handle) {}
+        ~Watch() override
+        {
+            std::erase_if(watched_, [this](const Watched& w) { return w.handle == handle_; });
+        }
+
+    private:
+        std::vector<Watched>& watched_;
+        HANDLE handle_;
+    };
+    const auto handle = reinterpret_cast<HANDLE>(object);
+    watched_.push_back({handle, std::make_shared<std::function<void()>>(std::move(ready))});
+    return std::make_unique<Watch>(watched_, handle);
+}
+
 void Win32Toolkit::ProcessEvents()
 {
     while (!ended_) {
         const bool dispatched = DispatchPending();
         const bool ran = RunPostedTasks();
-        if (!dispatched && !ran) {
+        const bool watched = RunReadyWatches();
+        if (!dispatched && !ran && !watched) {
             break;
         }
     }
@@ -119,7 +153,13 @@ void Win32Toolkit::WaitForEvents(std::uint32_t ms)
     if (ended_ || !tasks_.empty()) {
         return;
     }
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    std::vector<HANDLE> handles;
+    for (const Watched& watch : watched_) {
+        handles.push_back(watch.handle);
+    }
+    // INFINITE is kWaitWithoutTimeout.
+    ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.empty() ? nullptr : handles.data(), ms,
+                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void Win32Toolkit::Post(std::function<void()> task)

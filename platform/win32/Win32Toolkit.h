@@ -27,6 +27,8 @@ public:
     std::unique_ptr<Form> CreateForm(const FormDesign& design) override;
     void ProcessEvents() override;
     void WaitForEvents(std::uint32_t ms) override;
+    // A waitable handle, waited on with the message queue.
+    std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override;
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended_; }
@@ -56,6 +58,12 @@ public:
 private:
     bool DispatchPending();
     bool RunPostedTasks();
+    bool RunReadyWatches();
+
+    struct Watched {
+        HANDLE handle;
+        std::shared_ptr<std::function<void()>> ready;
+    };
 
     HINSTANCE instance_;
     DWORD thread_;
@@ -64,6 +72,7 @@ private:
     std::vector<Win32Form*> forms_;
     Win32Form* mainForm_ = nullptr;
     std::vector<std::unique_ptr<Notice>> notices_;
+    std::vector<Watched> watched_;
     bool ended_ = false;
     int exitStatus_ = 0;
 };

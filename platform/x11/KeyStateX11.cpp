@@ -1,7 +1,9 @@
 // System-wide keys under X11: which keys are down now and every press seen since
 // the previous query, both from XInput2 raw key presses and releases on the
 // root window, read from a connection of our own without ever blocking. A query
-// makes no round trip to the X server, so an idle pass does not wait on it.
+// makes no round trip to the X server, so an idle pass does not wait on it. The
+// toolkit's event loop watches the connection: a key event wakes it and is
+// read at once.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
@@ -11,9 +13,11 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/Toolkit.h"
 #include "x11/X11Services.h"
 #include "x11/XDisplay.h"
 
@@ -42,9 +46,12 @@ const std::array<KeyDefinition, 5>& KeyDefinitions()
 
 class GlobalKeyState final : public KeyState {
 public:
-    GlobalKeyState(DisplayPtr display, int xinputOpcode) : display_(std::move(display)), xinputOpcode_(xinputOpcode)
+    GlobalKeyState(Toolkit& toolkit, DisplayPtr display, int xinputOpcode)
+        : display_(std::move(display)), xinputOpcode_(xinputOpcode)
     {
         LookUpKeyCodes();
+        // The event loop wakes when a key event reaches the connection, and takes it at once.
+        watch_ = toolkit.WatchReady(ConnectionNumber(display_.get()), [this] { DrainEvents(); });
     }
 
     std::int16_t GetAsyncKeyState(VirtualKey key) override
@@ -61,7 +68,7 @@ public:
         return state;
     }
 
-    bool WakesTheLoop() const override { return false; }
+    bool WakesTheLoop() const override { return watch_ != nullptr; }
 
 private:
     struct Watched {
@@ -131,6 +138,7 @@ private:
 
     DisplayPtr display_;
     int xinputOpcode_;
+    std::unique_ptr<ReadyWatch> watch_;
     std::vector<Watched> watched_;
     std::bitset<kKeyCodes> down_;  // key codes pressed and not yet released
 };
@@ -163,7 +171,7 @@ int SelectRawKeyEvents(Display* display, std::string& why)
 
 }  // namespace
 
-std::unique_ptr<KeyState> MakeX11KeyState(std::unique_ptr<KeyState> fallback)
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback)
 {
     std::string why;
     DisplayPtr display = x11::OpenOwnDisplay(why);
@@ -172,7 +180,7 @@ std::unique_ptr<KeyState> MakeX11KeyState(std::unique_ptr<KeyState> fallback)
         std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", why.c_str());
         return fallback;
     }
-    return std::make_unique<GlobalKeyState>(std::move(display), opcode);
+    return std::make_unique<GlobalKeyState>(toolkit, std::move(display), opcode);
 }
 
 }  // namespace platform

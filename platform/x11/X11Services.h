@@ -8,10 +8,13 @@
 
 namespace platform {
 
+class Toolkit;
+
 // Keys seen system-wide: down at the query, or pressed since the previous query.
-// Where the X server cannot tell them (no server, no XInput 2) it says so on
-// stderr and returns `fallback` instead.
-std::unique_ptr<KeyState> MakeX11KeyState(std::unique_ptr<KeyState> fallback);
+// The toolkit's event loop watches the key events, which wake it. Where the X
+// server cannot tell them (no server, no XInput 2) it says so on stderr and
+// returns `fallback` instead.
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback);
 
 namespace x11 {
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     platform::headless::FakeInstanceInbox commands;  // no other start talks to a preview
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
-                              *services.icons, *services.starter, commands, folder});
+                              *services.icons, *services.starter, commands, *services.changes, folder});
     module.DroppedPath = dropped;
 
     bool open = true;

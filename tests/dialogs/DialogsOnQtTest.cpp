@@ -37,7 +37,7 @@ protected:
     {
         testsupport::WriteFile(dir.Path() / "Data" / "Data00.ini", "C:\\Apps\\app0.exe\r\n/usr/bin/xterm\r\n");
         module = std::make_unique<launcher::Module1>(
-            launcher::LauncherServices{*toolkit, keys, clock, narrow, icons, starter, commands, dir.Str()});
+            launcher::LauncherServices{*toolkit, keys, clock, narrow, icons, starter, commands, changes, dir.Str()});
     }
     ~DialogsOnQt() override { module.reset(); }
 

@@ -146,8 +146,151 @@ TEST_F(LauncherTest, UnchangedPicturesAreNotSetAgainButAReplacedOneIs)
     EXPECT_EQ(module->Pictures().Decodes(), decodes);
 
     testsupport::WriteFile(DataFile("T_1.bmp"), testsupport::SolidBmp(66, 128, 200, 100, 50));
+    changes.Change(DataFile("T_1.bmp").string());
     module->Pass();
     EXPECT_EQ(mascot->HCharacter().picture->RgbAt(5, 5), (image::Rgb{200, 100, 50}));
+}
+
+// After start-up and the first pass, nothing changes: passes are quiet and
+// the pause after one waits for an event, without a timeout.
+TEST_F(LauncherTest, AQuietPassIsNotFollowedByATimedPauseButTheNextEventRunsThePass)
+{
+    WriteEntries(3);
+    StartUp();
+    module->Pass();
+    EXPECT_FALSE(module->LastPassQuiet()) << "the first pass lays her out";
+    module->Pause(100);
+    EXPECT_EQ(toolkit.waitsWithoutTimeout, 0);
+    module->Pass();
+    ASSERT_TRUE(module->LastPassQuiet());
+
+    // The event that ends the wait: F12 pressed, seen by the key state.
+    toolkit.onWait = [this](std::uint32_t ms) {
+        EXPECT_EQ(ms, platform::kWaitWithoutTimeout);
+        keys.Tap(VirtualKey::F12);
+    };
+    const std::uint32_t before = clock.now;
+    const int processed = toolkit.processCalls;
+    module->Pause(100);
+    EXPECT_EQ(toolkit.waitsWithoutTimeout, 1);
+    EXPECT_EQ(clock.now, before) << "returns as soon as the event is handled";
+    EXPECT_EQ(toolkit.processCalls, processed + 1) << "the event is handled before the pass";
+    module->Pass();
+    EXPECT_TRUE(mascot->balloon->Visible());
+    EXPECT_FALSE(module->LastPassQuiet()) << "the pass after a change keeps the designed pause";
+}
+
+// What keeps the designed 100 ms pause after a pass.
+enum class Busy { DownHeld, UpHeldWhileHidden, KeysOnlyPolled, PicturesNotNotified };
+
+struct BusyPassCase {
+    const char* name;
+    Busy busy;
+};
+
+class BusyPasses : public LauncherTest, public ::testing::WithParamInterface<BusyPassCase> {
+protected:
+    void Arrange()
+    {
+        switch (GetParam().busy) {
+        case Busy::DownHeld:
+            ShowBalloon();
+            keys.Hold(VirtualKey::Down);
+            break;
+        case Busy::UpHeldWhileHidden:
+            keys.Hold(VirtualKey::Up);
+            break;
+        case Busy::KeysOnlyPolled:
+            keys.wakes = false;
+            break;
+        case Busy::PicturesNotNotified:
+            changes.notifies = false;
+            break;
+        }
+    }
+};
+
+TEST_P(BusyPasses, KeepTheDesignedPause)
+{
+    WriteEntries(12);
+    StartUp();
+    module->Pass();
+    Arrange();
+    for (int i = 0; i < 3; ++i) {
+        module->Pass();
+        const std::uint32_t before = clock.now;
+        module->Pause(100);
+        EXPECT_GT(clock.now - before, 100u);
+    }
+    EXPECT_EQ(toolkit.waitsWithoutTimeout, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BusyPasses,
+                         ::testing::Values(BusyPassCase{"ADownKeyHeld", Busy::DownHeld},
+                                           BusyPassCase{"AnUpKeyHeldWhileHidden", Busy::UpHeldWhileHidden},
+                                           BusyPassCase{"KeysThatAreOnlyPolled", Busy::KeysOnlyPolled},
+                                           BusyPassCase{"PicturesWithoutNotification", Busy::PicturesNotNotified}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(LauncherTest, AReplacedPictureShowsInThePassTheNotificationWakes)
+{
+    WriteEntries(3);
+    StartUp();
+    module->Pass();
+    module->Pass();
+    ASSERT_TRUE(module->LastPassQuiet());
+    toolkit.onWait = [this](std::uint32_t) {
+        testsupport::WriteFile(DataFile("T_2.bmp"), testsupport::SolidBmp(66, 128, 7, 8, 9));
+        changes.Change(DataFile("T_2.bmp").string());
+    };
+    module->Pause(100);
+    module->Pass();
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (image::Rgb{7, 8, 9}));
+}
+
+TEST_F(LauncherTest, WithoutNotificationAReplacedPictureShowsAtTheNextPass)
+{
+    changes.notifies = false;
+    WriteEntries(3);
+    StartUp();
+    module->Pass();
+    testsupport::WriteFile(DataFile("T_2.bmp"), testsupport::SolidBmp(66, 128, 7, 8, 9));
+    module->Pass();
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (image::Rgb{7, 8, 9}));
+}
+
+// A picture being saved in place: unreadable for a while, then good again.
+TEST_F(LauncherTest, APictureThatCannotBeReadForAWhileKeepsTheLastGoodOneAndIsToldAfterFiveSeconds)
+{
+    WriteEntries(3);
+    StartUp();
+    module->Pass();
+    const image::Rgb good{40, 50, 60};
+    const int sets = mascot->HCharacter().pictureSets;
+    const std::string path = DataFile("T_2.bmp").string();
+    testsupport::WriteFile(path, testsupport::SolidBmp(66, 128, 1, 1, 1).substr(0, 60));
+    changes.Change(path);
+    for (int i = 0; i < 49; ++i) {
+        module->Pass();
+        EXPECT_FALSE(module->LastPassQuiet()) << "read again at the next pass, " << i;
+        clock.now += 100;
+    }
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), good);
+    EXPECT_EQ(mascot->HCharacter().pictureSets, sets);
+    EXPECT_TRUE(toolkit.notices.empty()) << "not told within 5 s";
+    clock.now += 100;
+    module->Pass();
+    module->Pass();
+    ASSERT_EQ(toolkit.notices.size(), 1u);
+    EXPECT_NE(toolkit.notices[0].text.find("T_2.bmp"), std::string::npos) << toolkit.notices[0].text;
+    EXPECT_TRUE(module->LastPassQuiet()) << "once told, she waits for the file to change";
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), good);
+
+    testsupport::WriteFile(path, testsupport::SolidBmp(66, 128, 3, 4, 5));
+    changes.Change(path);
+    module->Pass();
+    EXPECT_EQ(mascot->HCharacter().picture->RgbAt(0, 0), (image::Rgb{3, 4, 5}));
+    EXPECT_EQ(toolkit.notices.size(), 1u);
 }
 
 TEST_F(LauncherTest, MissingPictureStopsThePassWithAnErrorNamingIt)

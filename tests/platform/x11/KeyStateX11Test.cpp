@@ -3,12 +3,15 @@
 // to the program's own windows when there is no server.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "HeadlessToolkit.h"
 #include "x11/X11Services.h"
 
 // Xlib last: its macros (None, Bool, Above...) clash with other headers.
@@ -47,7 +50,7 @@ protected:
         ASSERT_TRUE(x11test::WaitUntil([&] { return x11test::Managed(typist_.get(), focused_); }));
         XSetInputFocus(typist_.get(), focused_, RevertToParent, CurrentTime);
         XSync(typist_.get(), False);
-        keys_ = platform::MakeX11KeyState(std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{}));
+        keys_ = platform::MakeX11KeyState(toolkit_, std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{}));
     }
 
     void Press(KeySym keysym) { Send(keysym, True); }
@@ -75,6 +78,7 @@ protected:
         }
     }
 
+    platform::headless::HeadlessToolkit toolkit_;
     x11test::DisplayPtr typist_;
     Window focused_ = 0;
     std::unique_ptr<platform::KeyState> keys_;
@@ -136,6 +140,26 @@ TEST_F(GlobalKeys, AHeldKeyIsDownAtEveryQueryButPressedOnlyOnce)
     EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), 0);
 }
 
+// The event loop sleeps on the connection the key state watches: a press must
+// make it ready, and the watch must take what made it ready.
+TEST_F(GlobalKeys, APressWakesTheWatchingEventLoopAndIsTakenByTheWatch)
+{
+    ASSERT_TRUE(keys_->WakesTheLoop());
+    ASSERT_EQ(toolkit_.watches.size(), 1u);
+    const int connection = static_cast<int>(toolkit_.watches.begin()->first);
+    ClearAll();
+    auto readable = [connection](int ms) {
+        pollfd watched{connection, POLLIN, 0};
+        return ::poll(&watched, 1, ms) == 1;
+    };
+    ASSERT_FALSE(readable(0));
+    Tap(XK_F12);
+    ASSERT_TRUE(readable(2000)) << "a press did not wake the event loop";
+    toolkit_.Ready(toolkit_.watches.begin()->first);
+    EXPECT_FALSE(readable(0)) << "the watch left the event on the connection: the loop would spin";
+    EXPECT_EQ(keys_->GetAsyncKeyState(VirtualKey::F12), kPressedSince);
+}
+
 TEST_F(GlobalKeys, OtherKeysCountForNone)
 {
     ClearAll();
@@ -167,8 +191,9 @@ private:
 TEST_F(KeysWithoutServer, SaysSoOnceAndReadsTheProgramsOwnWindows)
 {
     testing::internal::CaptureStderr();
+    platform::headless::HeadlessToolkit toolkit;
     auto keys = platform::MakeX11KeyState(
-        std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{{VirtualKey::F12, kPressedSince},
+        toolkit, std::make_unique<TableKeys>(std::map<VirtualKey, std::int16_t>{{VirtualKey::F12, kPressedSince},
                                                                         {VirtualKey::Down, kDownNow}}));
     const std::string said = testing::internal::GetCapturedStderr();
 
