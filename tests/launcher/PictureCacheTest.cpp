@@ -17,10 +17,15 @@ std::uint8_t RedOf(const image::Image& image) { return image.RgbAt(0, 0).r; }
 
 class PictureCacheTest : public ::testing::Test {
 protected:
-    [[nodiscard]] std::string In(const std::string& name) const { return (dir_.Path() / name).string(); }
+    // The UTF-8 path of a file in the test's folder.
+    [[nodiscard]] std::string In(const std::string& name) const
+    {
+        const std::u8string path = (dir_.Path() / fs::path(std::u8string(name.begin(), name.end()))).u8string();
+        return {path.begin(), path.end()};
+    }
     static void Write(const std::string& path, std::uint8_t red)
     {
-        testsupport::WriteFile(path, testsupport::SolidBmp(3, 2, red, 0, 0));
+        testsupport::WriteFile(fs::path(std::u8string(path.begin(), path.end())), testsupport::SolidBmp(3, 2, red, 0, 0));
     }
 
     testsupport::TempDir dir_;
@@ -93,10 +98,11 @@ TEST_P(BadFiles, ThrowNamingTheFileAndHaveNoLastGoodPicture)
 {
     const BadFileCase& c = GetParam();
     const std::string file = In("メイド_画像.bmp");
+    const fs::path native(std::u8string(file.begin(), file.end()));
     if (c.bytes.empty()) {
-        fs::create_directories(file);
+        fs::create_directories(native);
     } else if (c.bytes != "-") {
-        testsupport::WriteFile(file, c.bytes);
+        testsupport::WriteFile(native, c.bytes);
     }
     try {
         (void)cache_.Load(file);
