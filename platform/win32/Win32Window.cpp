@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "win32/AppResources.h"
+
 namespace platform::win32 {
 namespace {
 
@@ -49,15 +51,25 @@ void RegisterWindowClasses(HINSTANCE instance)
         const wchar_t* name;
         UINT style;
         HCURSOR cursor;
+        bool appIcon;  // her icon on the title bar (top-level windows)
     };
     const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
     const ClassDesign classes[] = {
-        {kFormClass, CS_DBLCLKS, arrow},
-        {kPictureClass, 0, arrow},
-        {kFrameClass, 0, arrow},
-        {kShapeClass, 0, arrow},
-        {kNoticeClass, 0, arrow},
+        {kFormClass, CS_DBLCLKS, arrow, true},
+        {kPictureClass, 0, arrow, false},
+        {kFrameClass, 0, arrow, false},
+        {kShapeClass, 0, arrow, false},
+        {kNoticeClass, 0, arrow, true},
     };
+    // The program's icon resource at the system's two icon sizes; none in a
+    // program without it (the test programs), which then get the system's.
+    const auto appIcon = [instance](int widthMetric, int heightMetric) {
+        return static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(MASCOT_APP_ICON), IMAGE_ICON,
+                                               ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
+                                               LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    const HICON bigIcon = appIcon(SM_CXICON, SM_CYICON);
+    const HICON smallIcon = appIcon(SM_CXSMICON, SM_CYSMICON);
     for (const ClassDesign& design : classes) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -65,6 +77,8 @@ void RegisterWindowClasses(HINSTANCE instance)
         wc.lpfnWndProc = SharedWindowProc;
         wc.hInstance = instance;
         wc.hCursor = design.cursor;
+        wc.hIcon = design.appIcon ? bigIcon : nullptr;
+        wc.hIconSm = design.appIcon ? smallIcon : nullptr;
         wc.lpszClassName = design.name;
         ::RegisterClassExW(&wc);  // fails harmlessly when a second toolkit registers again
     }

@@ -44,7 +44,8 @@ inline constexpr const wchar_t* kFrameClass = L"MascotFrame";
 inline constexpr const wchar_t* kShapeClass = L"MascotShape";
 inline constexpr const wchar_t* kNoticeClass = L"MascotNotice";
 
-// Registers the classes above, all with the shared window procedure.
+// Registers the classes above, all with the shared window procedure; forms and
+// notices carry the program's icon resource (MASCOT_APP_ICON) when it has one.
 void RegisterWindowClasses(HINSTANCE instance);
 
 // Colours the way GDI wants them.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,19 +36,38 @@ std::vector<std::string> CrLfLines(const std::string& text)
     return lines;
 }
 
-// Enough programs that the ten rows scroll; every line a full path, CR LF ends.
-TEST(SampleLaunchList, HoldsTenToTwelveProgramPathsWithCrLfEnds)
+// Each system's sample list names programs that every installation of it has:
+// enough that the ten rows scroll, every line a full path in plain ASCII (the
+// same bytes in any code page), CR LF ends.
+struct SampleList {
+    const char* file;
+    const char* folder;  // every path starts here
+};
+
+void PrintTo(const SampleList& list, std::ostream* out) { *out << list.file; }
+
+class SampleLaunchList : public ::testing::TestWithParam<SampleList> {};
+
+TEST_P(SampleLaunchList, HoldsTenToTwelveAsciiProgramPathsWithCrLfEnds)
 {
-    const std::string text = ReadText(fs::path(SAMPLE_DATA_SOURCE) / "Data00.ini");
+    const std::string text = ReadText(fs::path(SAMPLE_DATA_SOURCE) / GetParam().file);
     const std::vector<std::string> lines = CrLfLines(text);
     EXPECT_GE(lines.size(), 10u);
     EXPECT_LE(lines.size(), 12u);
     for (const std::string& line : lines) {
-        EXPECT_EQ(line.rfind("/usr/bin/", 0), 0u) << line;
+        EXPECT_EQ(line.rfind(GetParam().folder, 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        for (const char c : line) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySystem, SampleLaunchList,
+                         ::testing::Values(SampleList{"Data00.ini", "/usr/bin/"},
+                                           SampleList{"windows/Data00.ini", "C:\\Windows\\"}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Linux" : "Windows"); });
 
 TEST(DataFolder, StandsBesideTheProgramWithBothPicturesAndAList)
 {
