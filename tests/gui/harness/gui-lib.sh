@@ -17,6 +17,7 @@ readonly GUI_BELOW_RIGHT=1016 GUI_BELOW_BOTTOM=760
 readonly GUI_BALLOON_FILL=FFCA88   # the balloon's light peach
 readonly GUI_BALLOON_EDGE=8D3E15   # the balloon's dark brown outline
 readonly GUI_MARKER=FF80FF         # the cursor marker
+readonly GUI_HER_WIDTH=227         # her window's width
 # Test pictures: one flat colour each, with a 20x20 green hole at (10,10).
 readonly GUI_SHOWN_PICTURE=C83C50
 readonly GUI_HIDDEN_PICTURE=8C28B4
@@ -264,9 +265,12 @@ gui_drop_source_away() {
 
 # gui_drop X Y KIND VALUES... (X Y client coordinates of her window): a real
 # drag and drop of that data (KIND files, urls or text, as drag_source takes
-# them) from the drag source window, released there. Fails unless the drag
-# source sees the drop taken. The target reads the data from the source after
-# the release, so each source runs on until the next drop.
+# them) from the drag source window, released there. The pointer travels to a
+# point just right of her window and then jumps to the target, so that the one
+# drag position she answers is the target itself; the release waits for her
+# answer (the source's "over" line). Fails unless the drag source sees the
+# drop taken. The target reads the data from the source after the release, so
+# each source runs on until the next drop.
 gui_drop_pid=
 gui_drop() {
   local x=$((CLIENT_X + $1)) y=$((CLIENT_Y + $2)) out="$GUI_SESSION_DIR/drag.$RANDOM" i
@@ -282,16 +286,13 @@ gui_drop() {
   gui_started_pids+=("$gui_drop_pid")
   gui_wait_until 5000 grep -q '^ready$' "$out" || gui_fail "the drag source did not show"
   local from_x=$((GUI_DROP_SOURCE_X + 30)) from_y=$((GUI_DROP_SOURCE_Y + 30))
+  local beside_x=$((CLIENT_X + GUI_HER_WIDTH + 8))
   xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
   for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --sync $((from_x + (x - from_x) * i / 10)) $((from_y + (y - from_y) * i / 10))
-    sleep 0.05
+    xdotool mousemove --sync $((from_x + (beside_x - from_x) * i / 10)) $((from_y + (y - from_y) * i / 10))
   done
-  # A few moves over the target, so that it answers the drag positions.
-  xdotool mousemove --sync $((x + 1)) "$y"
-  sleep 0.1
   xdotool mousemove --sync "$x" "$y"
-  sleep 0.2
+  gui_wait_until 3000 grep -q '^over ' "$out" || gui_fail "she did not answer the drag over ($1, $2)"
   xdotool mouseup 1
   gui_wait_until 3000 grep -q '^dropped' "$out" || gui_fail "the drag did not end"
   local result

@@ -21,13 +21,29 @@ printf '#!/bin/sh\n' >"$files/bin/first"
 chmod +x "$files/bin/first"
 ln -s "$files/bin/first" "$files/first link"
 
-# The drop is handled by the time the dialog of a file drop would be up: it
-# opens while the drop is handled, well within five passes.
+# A file drop creates the add-entry dialog while she handles the drop, before
+# she answers it. Once the drag source has her answer and a later key press has
+# moved the marker, the dialog's window would exist (mapped or not): none may.
+marker_row() {
+  local r
+  for r in 0 1 2 3 4 5 6 7 8 9; do
+    if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
+      echo "$r"
+      return
+    fi
+  done
+  echo none
+}
+marker_on() { [ "$(marker_row)" = "$1" ]; }
+no_dialog_window() { [ -z "$(xdotool search --all --pid "$MASCOT_PID" --name '^ファイルの追加$' 2>/dev/null)" ]; }
 checksum=$(md5sum <"$list")
+row=0
 while IFS='|' read -r what x y kind value; do
   gui_drop "$x" "$y" "$kind" "$value"
-  sleep 0.5
-  gui_window_gone "$MASCOT_PID" 'ファイルの追加' || gui_fail "$what opened the add-entry dialog"
+  xdotool key Down
+  row=$((row + 1))
+  gui_wait_until 2000 marker_on "$row" || gui_fail "after $what, Down did not move the marker to row $row"
+  no_dialog_window || gui_fail "$what opened the add-entry dialog"
   [ "$(md5sum <"$list")" = "$checksum" ] || gui_fail "$what changed the list"
   echo "$what: taken, nothing happened"
 done <<CASES

@@ -13,7 +13,8 @@ gui_client_origin "$win"
 gui_wait_hidden_state
 
 # The balloon's peach pixels every 20 ms while F12 is held 450 ms, over four
-# passes, and for a while after.
+# passes, and for a while after. (The holds below are the input itself, not
+# waits.)
 samples="$GUI_SESSION_DIR/samples"
 "$GUI_TOOLS/screen_probe" sample "$CLIENT_X" "$CLIENT_Y" 144 192 "$GUI_BALLOON_FILL" 60 20 >"$samples" &
 sampler=$!
@@ -43,9 +44,19 @@ marker_row() {
 xdotool keydown Down
 sleep 0.65
 xdotool keyup Down
-settled() { local a b; a=$(marker_row); sleep 0.25; b=$(marker_row); [ "$a" = "$b" ]; }
-gui_wait_until 2000 settled || gui_fail "the marker went on moving after Down was released"
+# Passes after the release, counted by F12 taps: each shown or hidden balloon
+# is a pass that has seen the release. A marker still moving would show on
+# another row after the second round.
+balloon_round() {
+  xdotool key F12
+  gui_wait_until 2000 gui_balloon_is hidden || gui_fail "F12 did not hide the balloon"
+  xdotool key F12
+  gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon again"
+}
+balloon_round
 row=$(marker_row)
+balloon_round
+[ "$(marker_row)" = "$row" ] || gui_fail "the marker went on moving after Down was released (row $row, then $(marker_row))"
 echo "Down held 650 ms: marker on row $row"
 [[ $row =~ ^[0-9]$ ]] && ((row >= 3 && row <= 8)) || gui_fail "a held Down moved the marker to row $row, not about once a pass"
 exit 0

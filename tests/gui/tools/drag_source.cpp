@@ -5,6 +5,9 @@
 // one line each to the output file, flushed at once:
 //
 //   ready                    painted for the first time, ready to be pressed
+//   over ACTION              the window under the pointer answered the drag
+//                            position with another action: copy, move, link,
+//                            or ignore (refused, or no drop target there)
 //   dropped ACTION           the drag ended: copy, move, link or ignore (refused
 //                            or released over no drop target)
 //
@@ -97,6 +100,9 @@ protected:
         // Allocated with new: a drag on the stack delivers the drop without its URLs.
         auto* drag = new QDrag(this);
         drag->setMimeData(MakeMimeData(payload_));
+        QObject::connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+            Report((QByteArray("over ") + ActionName(action)).constData());
+        });
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         const QByteArray line = QByteArray("dropped ") + ActionName(action);
         Report(line.constData());
