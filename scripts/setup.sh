@@ -37,8 +37,10 @@ test_packages=(
   weston xwayland dbus-daemon python3-dbus python3-gi
   # measurements (bench/idle, scripts/soak.sh): X resources of a client
   xrestop
-  # Windows build and its tests
+  # Windows build and its tests; a Japanese locale for the Japanese Wine prefix,
+  # unzip for the release zip and icoutils to look into the program's resources
   g++-mingw-w64-x86-64-posix wine64 wine
+  locales unzip icoutils
 )
 
 usage() { echo "usage: bash scripts/setup.sh [run|test]" >&2; exit 2; }
@@ -77,11 +79,20 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-apt_opts=(-y -q -o DPkg::Lock::Timeout=600 --no-install-recommends)
-"${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600 update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt_opts=(-y -q -o DPkg::Lock::Timeout=600 --no-install-recommends)
+  "${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600 update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "${missing[@]}"
+fi
+
+# The tests run one Wine prefix in Japanese (code page 932): it needs the
+# ja_JP.UTF-8 locale generated.
+if [ "${1:-test}" = test ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen
+fi

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program and its tests with MinGW-w64 and runs them
-# under Wine in a fresh prefix, inside a private X session (Xvfb + openbox):
-# every *_tests.exe, then an end-to-end run of mascot.exe (she appears with her
-# green see-through, F12 shows the balloon, Down moves the marker, "終了" from
-# her right-click menu ends her). Prints "N passed, N failed" and exits non-zero
-# when something failed.
+# Cross-builds the Windows program and its tests with MinGW-w64, makes the
+# release zip (scripts/package-windows.sh) and runs everything under Wine,
+# inside a private X session (Xvfb + openbox):
+#   - every *_tests.exe of the build, in a fresh prefix;
+#   - the program as a user gets it: the release zip unpacked into a fresh
+#     prefix and its mascot.exe started there. She appears with her green
+#     see-through, F12 shows the balloon, Down moves the marker, "終了" from her
+#     right-click menu ends her;
+#   - the same zip in a fresh Japanese prefix (ja_JP.UTF-8: code page 932, a
+#     Japanese font), unpacked into a folder with a Japanese name, with a list
+#     in code page 932: the balloon shows the names as the test draws them,
+#     Enter starts C:\Windows\notepad.exe, and a shortcut to a Japanese target
+#     dropped on the balloon appends exactly the code-page-932 bytes of its
+#     path to the list.
+# Prints "N passed, N failed, N skipped, N expected failures" and exits
+# non-zero when something failed.
 #
 #   scripts/test-windows.sh            build, then test
-#   scripts/test-windows.sh --no-build test what build/windows holds
+#   scripts/test-windows.sh --no-build test what build/windows and build/packages hold
+# MASCOT_SKIP_TEST_PROGRAMS=1 leaves out the *_tests.exe programs.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build_dir="$root/build/windows"
 bin_dir="$build_dir/bin"
+mkdir -p "$root/build"
 
 if [ "${1:-}" != "--inside" ]; then
   build_failed=0
@@ -24,6 +36,11 @@ if [ "${1:-}" != "--inside" ]; then
       grep -E "error|Error" "$build_dir.build.log" | head -20
       build_failed=1
     fi
+    echo "=== Making the release zip ==="
+    if ! bash "$root/scripts/package-windows.sh" >"$root/build/windows-package.log" 2>&1; then
+      tail -20 "$root/build/windows-package.log"
+      build_failed=1
+    fi
   fi
   export MASCOT_BUILD_FAILED=$build_failed
   exec bash "$root/tests/gui/harness/run-in-x-session.sh" bash "$0" --inside
@@ -33,109 +50,354 @@ fi
 passed=0
 failed=0
 skipped=0
+expected=0
 pass() { passed=$((passed + 1)); echo "PASS: $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
-[ "${MASCOT_BUILD_FAILED:-0}" = 1 ] && fail "the cross build had errors (see build/windows.build.log)"
+# A failure keeps a picture of the screen in build/windows/failures/.
+failures_dir="$build_dir/failures"
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $*"
+  mkdir -p "$failures_dir"
+  import -window root "$failures_dir/failure-$failed.png" 2>/dev/null && echo "  screen: $failures_dir/failure-$failed.png"
+}
+skip() { skipped=$((skipped + 1)); echo "SKIP: $*"; }
+# check NAME MESSAGE COMMAND...: a pass or a failure, but a check named in
+# expected_failures is known to fail until a fix lands: its failure is
+# reported (XFAIL) and not counted as one, and its passing is pointed out.
+#   names: the balloon cuts code-page-932 names at a trail byte 0x5C.
+expected_failures=" names "
+check() {
+  local name=$1 message=$2
+  shift 2
+  if "$@"; then
+    pass "$message"
+    [[ $expected_failures == *" $name "* ]] && echo "XPASS: \"$name\" passes now: take it out of expected_failures"
+  elif [[ $expected_failures == *" $name "* ]]; then
+    expected=$((expected + 1))
+    echo "XFAIL: $message (expected to fail: $name)"
+  else
+    fail "$message"
+  fi
+}
+[ "${MASCOT_BUILD_FAILED:-0}" = 1 ] && fail "the cross build or the zip had errors (see build/windows.build.log, build/windows-package.log)"
 
-export WINEPREFIX="$GUI_SESSION_DIR/wine-prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
-
-# --- The test programs. ---
 shopt -s nullglob
-for exe in "$bin_dir"/*_tests.exe; do
-  name=$(basename "$exe" .exe)
-  log="$GUI_SESSION_DIR/$name.log"
-  (cd "$bin_dir" && timeout 180 wine "./$name.exe" </dev/null 2>&1 | tr -d '\r' >"$log")
-  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
-  ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
-  skip=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -1)
-  if [ -z "$ran" ]; then
-    fail "$name did not finish"
-    tail -5 "$log"
-    continue
-  fi
-  ok=${ok:-0}
-  skip=${skip:-0}
-  passed=$((passed + ok))
-  skipped=$((skipped + skip))
-  failed=$((failed + ran - ok - skip))
-  echo "$name: $ok of $ran passed, $skip skipped"
-  grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log"
-done
 
-# --- She herself. ---
-shot() { import -window root "$GUI_SESSION_DIR/$1.png" 2>/dev/null; echo "$GUI_SESSION_DIR/$1.png"; }
-count_colour() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
-marker_top() { convert "$1" -fill black +opaque 'rgb(255,128,255)' -format '%@' info: 2>/dev/null | sed -n 's/^[0-9]*x[0-9]*+[0-9]*+\([0-9]*\)$/\1/p'; }
-
-e2e() {
-  if [ ! -f "$bin_dir/mascot.exe" ] || [ ! -f "$bin_dir/Data/Data00.ini" ]; then
-    fail "mascot.exe or its Data folder was not built"
-    return
-  fi
-  (cd "$bin_dir" && exec wine ./mascot.exe </dev/null >"$GUI_SESSION_DIR/mascot.log" 2>&1) &
-  local pid=$! window=
-  for _ in $(seq 1 200); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Form1": \("mascot.exe"/ {print $1; exit}')
-    [ -n "$window" ] && break
-    sleep 0.1
+now_ms() { date +%s%3N; }
+# wait_until LIMIT_MS COMMAND...: runs the command every 20 ms until it
+# succeeds (0) or the time is up (1).
+wait_until() {
+  local end=$(($(now_ms) + $1))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -gt "$end" ] && return 1
+    sleep 0.02
   done
-  if [ -z "$window" ]; then
+}
+
+# new_prefix DIR: a fresh Wine prefix there, made in the current locale.
+new_prefix() {
+  export WINEPREFIX=$1
+  wineboot -i >/dev/null 2>&1
+}
+end_prefix() { wineserver -k 2>/dev/null; }
+
+# --- The test programs, in a prefix of their own. ---
+test_programs() {
+  new_prefix "$GUI_SESSION_DIR/wine-tests" || fail "wineboot could not make a prefix"
+  local exe name log ran ok skip_count
+  for exe in "$bin_dir"/*_tests.exe; do
+    name=$(basename "$exe" .exe)
+    log="$GUI_SESSION_DIR/$name.log"
+    (cd "$bin_dir" && timeout 180 wine "./$name.exe" </dev/null 2>&1 | tr -d '\r' >"$log")
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
+    ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+    skip_count=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -1)
+    if [ -z "$ran" ]; then
+      fail "$name did not finish"
+      tail -5 "$log"
+      continue
+    fi
+    ok=${ok:-0}
+    skip_count=${skip_count:-0}
+    passed=$((passed + ok))
+    skipped=$((skipped + skip_count))
+    failed=$((failed + ran - ok - skip_count))
+    echo "$name: $ok of $ran passed, $skip_count skipped"
+    grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log"
+  done
+  end_prefix
+}
+
+# --- Her screen, read back. ---
+shot() { import -window root "$GUI_SESSION_DIR/$1.png" 2>/dev/null && echo "$GUI_SESSION_DIR/$1.png"; }
+# count_colour PICTURE COLOUR [WxH+X+Y]: how many pixels of the area have exactly that colour.
+count_colour() {
+  local crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  convert "$1" "${crop[@]}" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+readonly peach='rgb(255,202,136)' marker='rgb(255,128,255)' green='rgb(0,255,0)' hair='rgb(110,60,45)'
+# Her window (the X window of "Form1" of mascot.exe) and its place: HER, HER_X, HER_Y.
+find_her() {
+  HER=$(xwininfo -root -tree 2>/dev/null | awk '/"Form1": \("mascot.exe"/ {print $1; exit}')
+  [ -n "$HER" ] || return 1
+  read -r HER_X HER_Y < <(window_origin "$HER")
+  [ -n "$HER_X" ] && [ -n "$HER_Y" ]
+}
+# window_origin ID: "X Y", the screen place of the X window (a Win32 window's
+# client area; the window manager's frame is around it).
+window_origin() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {if (x != "") print x, y}'
+}
+her_area() { echo "217x201+$HER_X+$HER_Y"; }
+balloon_area() { echo "144x192+$HER_X+$HER_Y"; }
+# She is laid out hidden: her hair shows (her head peeks up in the corner), the balloon does not.
+shows_hidden() {
+  local s
+  s=$(shot state) || return 1
+  [ "$(count_colour "$s" "$hair" "$(her_area)")" -gt 200 ] && [ "$(count_colour "$s" "$peach" "$(balloon_area)")" = 0 ]
+}
+shows_balloon() {
+  local s
+  s=$(shot state) || return 1
+  [ "$(count_colour "$s" "$peach" "$(balloon_area)")" -gt 10000 ]
+}
+# The marker's top within the balloon, or nothing.
+marker_top() {
+  convert "$1" -crop "$(balloon_area)" +repage -fill black +opaque "$marker" -format '%@' info: 2>/dev/null |
+    sed -n 's/^[0-9]*x[0-9]*+[0-9]*+\([0-9]*\)$/\1/p'
+}
+marker_at() {
+  local s
+  s=$(shot marker) || return 1
+  [ "$(marker_top "$s")" = "$1" ]
+}
+# A mapped pop-up window of hers with no name: her right-click menu.
+menu_open() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/\(has no name\): \("mascot.exe"/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
+window_of() { xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" -v class="(\"$2\"" '$2 == name && index($0, class) {print $1; exit}'; }
+window_shown() {
+  local id
+  id=$(window_of "$1" "$2")
+  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+class_shown() { xwininfo -root -tree 2>/dev/null | grep -q "(\"$1\" "; }
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# start_her FOLDER: starts the folder's mascot.exe from there; MASCOT_PID.
+start_her() {
+  (cd "$1" && exec wine ./mascot.exe </dev/null >"$GUI_SESSION_DIR/mascot.log" 2>&1) &
+  MASCOT_PID=$!
+  if ! wait_until 20000 find_her; then
     fail "her window did not appear"
-    kill "$pid" 2>/dev/null
-    return
+    kill "$MASCOT_PID" 2>/dev/null
+    return 1
   fi
-  sleep 1.5  # the first pass lays her out
-  local first
-  first=$(shot hidden)
-  if [ "$(count_colour "$first" 'rgb(0,255,0)')" = 0 ]; then pass "no pure green shows"; else fail "green pixels on screen"; fi
-  if [ "$(count_colour "$first" 'rgb(255,202,136)')" = 0 ]; then
-    pass "she starts with the balloon hidden"
-  else
-    fail "the balloon shows before F12"
+  if ! wait_until 5000 shows_hidden; then
+    fail "the first pass did not lay her out hidden"
+    return 1
   fi
+}
 
-  xdotool key --window "$window" F12
-  sleep 0.8
-  local shown top_before top_after
-  shown=$(shot shown)
-  if [ "$(count_colour "$shown" 'rgb(255,202,136)')" -gt 10000 ]; then pass "F12 shows the balloon"; else fail "F12 did not show the balloon"; fi
-  top_before=$(marker_top "$shown")
-
-  xdotool key --window "$window" Down
-  sleep 0.6
-  top_after=$(marker_top "$(shot down)")
-  if [ -n "$top_before" ] && [ -n "$top_after" ] && [ $((top_after - top_before)) = 15 ]; then
-    pass "Down moves the marker one row"
-  else
-    fail "Down did not move the marker one row (${top_before:-none} to ${top_after:-none})"
-  fi
-
-  # Right-click on her; the menu's last item is "終了".
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + 180)) $((Y + 120)) click 3
-  sleep 0.8
-  xdotool key Up
-  sleep 0.2
-  xdotool key Return
-  local ended=0
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
-    sleep 0.1
-  done
-  if [ $ended = 1 ]; then
-    wait "$pid"
+# quit_her: "終了", the last item of her right-click menu.
+quit_her() {
+  xdotool mousemove $((HER_X + 180)) $((HER_Y + 120)) click 3
+  wait_until 3000 menu_open || { fail "her right-click menu did not open"; kill "$MASCOT_PID" 2>/dev/null; return; }
+  xdotool key Up Return
+  if wait_until 10000 is_gone "$MASCOT_PID"; then
+    wait "$MASCOT_PID"
     local status=$?
     if [ $status = 0 ]; then pass "終了 ends her"; else fail "she ended with status $status"; fi
   else
     fail "終了 did not end her"
-    kill "$pid" 2>/dev/null
+    kill "$MASCOT_PID" 2>/dev/null
   fi
 }
-e2e
 
-wineserver -k 2>/dev/null
-echo "$passed passed, $failed failed, $skipped skipped"
+zip=$(ls "$root"/build/packages/mascot-*-windows-x64.zip 2>/dev/null | tail -1)
+# unpack_release FOLDER: the zip's one folder, unpacked and renamed to FOLDER.
+unpack_release() {
+  local scratch="$GUI_SESSION_DIR/unpack.$RANDOM" top
+  mkdir -p "$scratch" "$(dirname "$1")"
+  unzip -q "$zip" -d "$scratch" || return 1
+  top=$(ls "$scratch")
+  [ "$(echo "$top" | wc -l)" = 1 ] && [ -d "$scratch/$top" ] || { echo "the zip holds more than one folder: $top"; return 1; }
+  mv "$scratch/$top" "$1"
+}
+
+# --- The release as unpacked by a user, in a fresh prefix. ---
+release() {
+  if [ -z "$zip" ]; then
+    fail "no release zip in build/packages"
+    return
+  fi
+  new_prefix "$GUI_SESSION_DIR/wine-release" || { fail "wineboot could not make a prefix"; return; }
+  local folder="$WINEPREFIX/drive_c/mascot"
+  unpack_release "$folder" || { fail "the zip could not be unpacked"; end_prefix; return; }
+  local dlls
+  dlls=$(find "$folder" -iname '*.dll')
+  if [ -z "$dlls" ] && [ -f "$folder/mascot.exe" ] && [ -f "$folder/README.txt" ] && [ -f "$folder/Data/Data00.ini" ] &&
+    [ -f "$folder/Data/T_1.bmp" ] && [ -f "$folder/Data/T_2.bmp" ]; then
+    pass "the zip holds one folder: mascot.exe, README.txt and Data, no DLL"
+  else
+    fail "the zip's folder is not as it should be: $(cd "$folder" && find . | tr '\n' ' ')"
+  fi
+
+  start_her "$folder" || { end_prefix; return; }
+  local first
+  first=$(shot hidden)
+  if [ "$(count_colour "$first" "$green")" = 0 ]; then pass "no pure green shows"; else fail "green pixels on screen"; fi
+  pass "she starts with the balloon hidden"
+
+  xdotool key --window "$HER" F12
+  if wait_until 3000 shows_balloon; then pass "F12 shows the balloon"; else fail "F12 did not show the balloon"; fi
+  local top_before
+  top_before=$(marker_top "$(shot shown)")
+  xdotool key --window "$HER" Down
+  if [ -n "$top_before" ] && wait_until 3000 marker_at $((top_before + 15)); then
+    pass "Down moves the marker one row"
+  else
+    fail "Down did not move the marker one row (from ${top_before:-none} to $(marker_top "$(shot down)"))"
+  fi
+  quit_her
+  end_prefix
+}
+
+# --- The release on a Japanese Windows. ---
+# The names on her balloon, as the code-page-932 list gives them.
+readonly japanese_list=(
+  'C:\Windows\notepad.exe'
+  'C:\ソフト\表示.exe'
+  'C:\ツール\ソース.exe'
+  'C:\十字\十字キー.exe'
+  'C:\予定\予定表.exe'
+  'C:\ソフト\能力\機能.exe'
+  'C:\ｿﾌﾄ\ﾒﾓ帳.exe'
+)
+readonly japanese_names=(notepad.exe 表示.exe ソース.exe 十字キー.exe 予定表.exe 機能.exe ﾒﾓ帳.exe)
+
+japanese() {
+  if [ -z "$zip" ]; then
+    fail "no release zip in build/packages"
+    return
+  fi
+  if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    skip "the Japanese prefix: the ja_JP.UTF-8 locale is not generated (bash scripts/setup.sh test)"
+    return
+  fi
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  new_prefix "$GUI_SESSION_DIR/wine-japanese" || { fail "wineboot could not make a Japanese prefix"; return; }
+  if wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r' | grep -q '932'; then
+    pass "the Japanese prefix has the ANSI code page 932"
+  else
+    fail "the Japanese prefix does not have the ANSI code page 932"
+  fi
+  # A program folder whose name holds 0x5C as a trail byte in code page 932 (ソ, 表).
+  local folder="$WINEPREFIX/drive_c/ソフト/メイドさん表示"
+  unpack_release "$folder" || { fail "the zip could not be unpacked"; end_prefix; return; }
+  local list="$folder/Data/Data00.ini"
+  printf '%s\r\n' "${japanese_list[@]}" | iconv -f UTF-8 -t CP932 >"$list" || { fail "cannot write the list in code page 932"; end_prefix; return; }
+
+  start_her "$folder" || { end_prefix; return; }
+  xdotool key --window "$HER" F12
+  if ! wait_until 3000 shows_balloon; then
+    fail "F12 did not show the balloon in the Japanese prefix"
+    end_prefix
+    return
+  fi
+  # The balloon's rows against the same names drawn by the test as she draws them.
+  local balloon expected_page
+  balloon=$(shot japanese-balloon)
+  expected_page="$GUI_SESSION_DIR/expected-page.ppm"
+  (cd "$bin_dir" && wine ./win32_balloon_text.exe "$(winepath -w "$expected_page" 2>/dev/null)" "${japanese_names[@]}" </dev/null >/dev/null 2>&1)
+  # The ten rows inside the balloon, right of the marker and left of its tail,
+  # where the see-through green would show the screen behind.
+  local rows="108x150+20+32" differing
+  if [ ! -s "$expected_page" ]; then
+    fail "win32_balloon_text drew nothing"
+  else
+    convert "$balloon" -crop "$(balloon_area)" +repage "$GUI_SESSION_DIR/balloon.png"
+    differing=$(compare -metric AE -crop "$rows" "$GUI_SESSION_DIR/balloon.png" "$expected_page" null: 2>&1)
+    cp "$GUI_SESSION_DIR/balloon.png" "$build_dir/japanese-balloon.png" 2>/dev/null
+    convert "$expected_page" "$build_dir/japanese-balloon-expected.png" 2>/dev/null
+    check names "the balloon shows the code-page-932 names right (${japanese_names[*]}; $differing pixels differ)" \
+      [ "$differing" = 0 ]
+  fi
+
+  # Enter on the first row starts C:\Windows\notepad.exe.
+  xdotool key --window "$HER" Return
+  if wait_until 15000 class_shown notepad.exe; then pass "Enter starts C:\\Windows\\notepad.exe"; else fail "Enter did not start notepad.exe"; fi
+
+  japanese_drop "$folder" "$list"
+  quit_her
+  end_prefix
+  unset LANG LC_ALL
+}
+
+# A shortcut to C:\ソフト\表示.exe, saved by Wine's shell, dragged from another
+# program and dropped on the balloon; 決定 in the add-entry dialog.
+japanese_drop() {
+  local folder=$1 list=$2
+  local drag_source="$GUI_SESSION_DIR/drag_source"
+  if ! command -v pkg-config >/dev/null 2>&1 || ! pkg-config --exists Qt6Widgets ||
+    ! g++ -std=c++20 -fPIC -o "$drag_source" "$root/tests/gui/tools/drag_source.cpp" $(pkg-config --cflags --libs Qt6Widgets) 2>"$GUI_SESSION_DIR/drag_source.log"; then
+    skip "the shortcut drop: no drag source (it needs Qt 6 Widgets)"
+    return
+  fi
+  local target='C:\ソフト\表示.exe' link="$WINEPREFIX/drive_c/ソフト/表示.lnk"
+  cp "$bin_dir/win32_start_probe.exe" "$WINEPREFIX/drive_c/ソフト/表示.exe"
+  (cd "$bin_dir" && wine ./win32_make_shortcut.exe 'C:\ソフト\表示.lnk' "$target" </dev/null >/dev/null 2>&1)
+  [ -s "$link" ] || { fail "Wine's shell saved no shortcut"; return; }
+  local before
+  before=$(md5sum <"$list")
+
+  xdotool key --window "$HER" F12
+  wait_until 3000 shows_balloon || { fail "F12 did not show the balloon again"; return; }
+  local out="$GUI_SESSION_DIR/drag" src_x=900 src_y=650
+  : >"$out"
+  QT_QPA_PLATFORM=xcb "$drag_source" "$out" "$src_x" "$src_y" 60 60 files "$link" </dev/null >/dev/null 2>&1 &
+  local drag_pid=$!
+  wait_until 10000 grep -q '^ready$' "$out" || { fail "the drag source did not show"; kill "$drag_pid"; return; }
+  local from_x=$((src_x + 30)) from_y=$((src_y + 30)) to_x=$((HER_X + 70)) to_y=$((HER_Y + 100)) i
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $((from_x + (to_x - from_x) * i / 10)) $((from_y + (to_y - from_y) * i / 10))
+  done
+  # Moves over the target until it answers the drag positions, then the release.
+  xdotool mousemove --sync $((to_x + 1)) "$to_y" mousemove --sync "$to_x" "$to_y"
+  xdotool mouseup 1
+  wait_until 5000 grep -q '^dropped' "$out" || { fail "the drag did not end"; kill "$drag_pid"; return; }
+  if ! wait_until 10000 window_shown 'ファイルの追加' mascot.exe; then
+    check drop "the dropped shortcut opened the add-entry dialog" false
+    kill "$drag_pid"
+    return
+  fi
+  kill "$drag_pid" 2>/dev/null
+  local dialog client_x client_y
+  dialog=$(window_of 'ファイルの追加' mascot.exe)
+  read -r client_x client_y < <(window_origin "$dialog")
+  # 決定: the button at client (176, 56), 89x25 pixels.
+  xdotool mousemove $((client_x + 220)) $((client_y + 68)) click 1
+  wait_until 5000 eval '! window_shown "ファイルの追加" mascot.exe' || fail "決定 did not close the add-entry dialog"
+  local expected_list="$GUI_SESSION_DIR/expected-list"
+  { printf '%s\r\n' "${japanese_list[@]}"; printf '%s\r\n' "$target"; } | iconv -f UTF-8 -t CP932 >"$expected_list"
+  check drop "the dropped shortcut appends exactly the code-page-932 bytes of C:\\ソフト\\表示.exe" \
+    cmp -s "$list" "$expected_list"
+  [ "$(md5sum <"$list")" != "$before" ] || echo "  (the list did not change)"
+  cmp -s "$list" "$expected_list" || echo "  the list's last line: $(tail -c 40 "$list" | od -An -tx1 | tr -s ' ')"
+}
+
+[ -n "${MASCOT_SKIP_TEST_PROGRAMS:-}" ] || test_programs
+release
+japanese
+
+echo "$passed passed, $failed failed, $skipped skipped, $expected expected failures"
 [ "$failed" = 0 ]

@@ -67,7 +67,9 @@ TEST_P(SampleLaunchList, HoldsTenToTwelveAsciiProgramPathsWithCrLfEnds)
 INSTANTIATE_TEST_SUITE_P(EverySystem, SampleLaunchList,
                          ::testing::Values(SampleList{"Data00.ini", "/usr/bin/"},
                                            SampleList{"windows/Data00.ini", "C:\\Windows\\"}),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Linux" : "Windows"); });
+                         [](const ::testing::TestParamInfo<SampleList>& list) {
+                             return std::string(list.index == 0 ? "Linux" : "Windows");
+                         });
 
 TEST(DataFolder, StandsBesideTheProgramWithBothPicturesAndAList)
 {
