@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "DataFolder.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
 #include "InstanceChannel.h"
 #include "Module1.h"
 #include "Options.h"
-#include "ProgramDirectory.h"
 #include "SystemServices.h"
 #include "toolkit/FormInstance.h"
 
@@ -98,8 +98,17 @@ int main(int argc, char** argv)
     FirstCommandInbox commands(std::move(claim.inbox), std::move(first));
 
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
+    // Her Data folder: beside the program, or the user's own (made at the first start).
+    const platform::DataFolderChoice data = platform::ChooseDataFolder(*services.shortcuts);
+    if (data.parent.empty()) {
+        toolkit->ReportFatal(data.error);
+        return 1;
+    }
+    if (!data.created.empty()) {
+        std::fprintf(stderr, "mascot: %s\n", data.created.c_str());
+    }
     launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.icons,
-                              *services.starter, commands, *services.changes, platform::ProgramDirectory(),
+                              *services.starter, commands, *services.changes, data.parent,
                               services.otherWindowsKeysSeen});
     if (services.shortcut) {
         services.shortcut->Register([&commands] { commands.Add(platform::InstanceCommand::ToggleBalloon); });

@@ -2,11 +2,14 @@
 # Installs the Debian packages the mascot needs.
 #
 #   bash scripts/setup.sh run    what building and starting her needs (scripts/run.sh)
-#   bash scripts/setup.sh test   that, and everything the tests and measurements use
-#                                (scripts/test.sh); the default
+#   bash scripts/setup.sh package  that, and what building and checking the Debian
+#                                package needs (scripts/package-linux.sh)
+#   bash scripts/setup.sh test   all of these, and everything the tests and
+#                                measurements use (scripts/test.sh); the default
 #
 # A package goes into run_packages only when building or starting the program
-# itself needs it; everything else goes into test_packages.
+# itself needs it; into package_packages when only making the .deb needs it;
+# everything else goes into test_packages.
 # Safe to run again: apt-get skips what is already there. Waits for the dpkg
 # lock instead of failing when another install is running. Where there is no
 # apt-get, it names what to install and checks that the build's tools and
@@ -23,6 +26,11 @@ run_packages=(
   fonts-ipafont-gothic
   # the programs of the sample launch list (data/Data00.ini)
   xterm x11-apps x11-utils
+)
+
+# Making and checking the Debian package.
+package_packages=(
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 # The tests, the sanitizer and fuzzing builds, the Windows build, the package
@@ -43,11 +51,12 @@ test_packages=(
   locales unzip icoutils
 )
 
-usage() { echo "usage: bash scripts/setup.sh [run|test]" >&2; exit 2; }
+usage() { echo "usage: bash scripts/setup.sh [run|package|test]" >&2; exit 2; }
 [ $# -le 1 ] || usage
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   *) usage ;;
 esac
 
@@ -61,7 +70,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
   done
   if command -v pkg-config >/dev/null 2>&1; then
     modules=(Qt6Widgets x11 xi libpng)
-    [ "${1:-test}" = run ] || modules+=(gtest gmock xtst)
+    [ "${1:-test}" != test ] || modules+=(gtest gmock xtst)
     for module in "${modules[@]}"; do
       pkg-config --exists "$module" || missing+=("the library $module (pkg-config)")
     done
