@@ -101,6 +101,26 @@ void Form2::Load()
     Text1->SetFocus();
 }
 
+void Form2::TakeNewDrop()
+{
+    Text1->SetText("");
+    Text2->SetText("");
+    Picture1->Cls();
+    Command1->SetEnabled(true);
+    Load();
+    toolkit_.Notify(kCaption, "新しくドロップされたファイルに替えました: " + module_.DroppedPath);
+}
+
+void ShowForDrop(platform::FormInstance<Form2>& dialog)
+{
+    const bool open = dialog.Loaded();
+    Form2& form = dialog.Get();
+    if (open) {
+        form.TakeNewDrop();
+    }
+    form.Window().Show();
+}
+
 void Form2::Command1_Click()
 {
     const std::string path = WithoutLineBreaks(Text1->Text());

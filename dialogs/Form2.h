@@ -9,6 +9,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "toolkit/FormInstance.h"
 
 namespace launcher {
 class Module1;
@@ -33,6 +34,9 @@ public:
     Form2& operator=(const Form2&) = delete;
 
     [[nodiscard]] platform::Form& Window() { return *form_; }
+    // Another file was dropped (module.DroppedPath) while the dialog is open: it
+    // shows that one instead, its load step run again, and says so.
+    void TakeNewDrop();
 
     std::unique_ptr<platform::Label> Label2;       // "ファイル場所"
     std::unique_ptr<platform::TextBox> Text1;      // the path that 決定 appends
@@ -56,5 +60,9 @@ private:
     std::function<void()> unload_;
     std::unique_ptr<platform::Form> form_;
 };
+
+// What a file dropped on the balloon does: the dialog opens for it, or, when it
+// is open already, takes it in place of the earlier one.
+void ShowForDrop(platform::FormInstance<Form2>& dialog);
 
 }  // namespace dialogs

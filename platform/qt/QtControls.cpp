@@ -48,6 +48,7 @@ void QtTextBox::SetText(const std::string& text)
 {
     if (widget_) {
         widget_->setText(ToQString(text));
+        widget_->setCursorPosition(0);  // a text longer than the box shows its start, not its end
     }
 }
 

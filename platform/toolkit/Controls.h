@@ -71,6 +71,7 @@ public:
 // One-line editable text box.
 class TextBox : public Control {
 public:
+    // Replaces the text; a text longer than the box is shown from its start.
     virtual void SetText(const std::string& text) = 0;
     [[nodiscard]] virtual std::string Text() const = 0;
     virtual void SetFocus() = 0;

@@ -65,9 +65,8 @@ protected:
     dialogs::Form2& Drop(const std::string& path)
     {
         module->DroppedPath = path;
-        dialogs::Form2& dialog = addEntry.Get();
-        dialog.Window().Show();
-        return dialog;
+        dialogs::ShowForDrop(addEntry);
+        return addEntry.Get();
     }
     void GiveShortcut(const std::string& shortcut, const std::string& target)
     {

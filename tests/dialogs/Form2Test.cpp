@@ -356,14 +356,51 @@ TEST_P(Form2Dismissals, WriteNothingAndUnload)
 INSTANTIATE_TEST_SUITE_P(Ways, Form2Dismissals, ::testing::Values(Dismissal::Cancel, Dismissal::CloseButton),
                          [](const auto& test) { return test.param == Dismissal::Cancel ? "Cancel" : "CloseButton"; });
 
-TEST_F(Form2Test, FurtherDropsWhileOpenKeepTheFirstFile)
+TEST_F(Form2Test, ASecondDropWhileOpenTakesTheNewestFileAndSaysSo)
 {
-    GiveShortcut(kShortcut, kTarget);
-    GiveShortcut("/second.lnk", "C:\\Second\\b.exe");
-    dialogs::Form2& first = Drop(kShortcut);
-    dialogs::Form2& again = Drop("/second.lnk");
-    EXPECT_EQ(&first, &again);
-    EXPECT_EQ(again.Text1->Text(), kTarget);
+    struct Case {
+        const char* name;
+        platform::ShortcutResult first;
+        platform::ShortcutResult second;
+        std::string text1;
+        std::string text2;
+        bool canAdd;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"GoodAfterDamaged", {Kind::Damaged, {}, "途中で切れています"}, {Kind::Target, "C:\\Second\\b.exe", {}},
+         "C:\\Second\\b.exe", "b.exe", true, true},
+        {"DamagedAfterGood", {Kind::Target, kTarget, {}}, {Kind::Damaged, {}, "途中で切れています"}, "",
+         "ショートカットを読み込めません: 途中で切れています", false, false},
+        {"GoodAfterGood", {Kind::Target, kTarget, {}}, {Kind::Target, "C:\\Second\\b.exe", {}}, "C:\\Second\\b.exe",
+         "b.exe", true, true},
+    };
+    icons.Give(kTarget);
+    icons.Give("C:\\Second\\b.exe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shortcuts.results[kShortcut] = c.first;
+        shortcuts.results["/second.lnk"] = c.second;
+        toolkit.notices.clear();
+        dialogs::Form2& first = Drop(kShortcut);
+        dialogs::Form2& again = Drop("/second.lnk");
+
+        EXPECT_EQ(&first, &again) << "the open dialog takes it";
+        EXPECT_EQ(again.Text1->Text(), c.text1);
+        EXPECT_EQ(again.Text2->Text(), c.text2);
+        EXPECT_EQ(As<HeadlessButton>(again.Command1).enabled, c.canAdd);
+        EXPECT_EQ(As<HeadlessPictureBox>(again.Picture1).drawing.size(), c.icon ? 1u : 0u) << "only the new icon";
+        ASSERT_EQ(Notices().size(), 1u);
+        EXPECT_NE(Notices()[0].find("/second.lnk"), std::string::npos) << Notices()[0];
+
+        As<HeadlessButton>(again.Command1).Click();
+        EXPECT_EQ(ListBytes(), ThreeEntries() + (c.canAdd ? c.text1 + "\r\n" : std::string())) << "決定 adds the newest";
+        WriteEntries(3);
+        if (addEntry.Loaded()) {
+            As<HeadlessButton>(again.Command2).Click();
+        }
+        Settle();
+    }
 }
 
 }  // namespace

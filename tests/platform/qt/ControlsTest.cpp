@@ -54,6 +54,20 @@ TEST_F(QtToolkitTest, TextBoxesButtonsAndCheckBoxesKeepTheirState)
     EXPECT_FALSE(button->Visible()) << "showing the form does not show a hidden control";
 }
 
+TEST_F(QtToolkitTest, ATextLongerThanItsBoxIsShownFromItsStart)
+{
+    auto form = toolkit->CreateForm({"ファイルの追加", 371, 89});
+    auto text = form->AddTextBox({{80, 29, 233, 18}, 3});
+    const std::string message = "ショートカットを読み込めません: " + std::string(40, 'x') + " の途中で切れています";
+    text->SetText(message);
+    form->Show();
+    toolkit->ProcessEvents();
+    const QLineEdit& native = *dynamic_cast<qt::QtTextBox&>(*text).NativeWidget();
+    ASSERT_GT(QFontMetrics(native.font()).horizontalAdvance(native.text()), native.width()) << "the text is longer";
+    EXPECT_EQ(native.cursorPosition(), 0) << "its first characters are the ones in view";
+    EXPECT_EQ(text->Text(), message);
+}
+
 TEST_F(QtToolkitTest, SingleClicksSelectAndDeselectSeveralListItems)
 {
     auto form = toolkit->CreateForm({"設定", 320, 140});
