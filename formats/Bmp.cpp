@@ -70,6 +70,25 @@ image::Image Decode(const ByteReader& in)
 
 }  // namespace
 
+std::optional<std::uint64_t> BmpBytesNeeded(std::span<const std::uint8_t> head)
+{
+    try {
+        const ByteReader in(head, "");
+        if (!in.Holds(0, kFileHeaderSize) || in.Narrow(0, 2) != "BM") {
+            return head.size();  // not a bitmap file: its first bytes tell as much
+        }
+        const std::uint64_t pixelsAt = in.U32(10);
+        const DibHeader header = ReadDibHeader(in, kFileHeaderSize);
+        if (header.compression == DibCompression::Rle8 || header.compression == DibCompression::Rle4) {
+            const std::uint32_t compressed = in.U32(kFileHeaderSize + 20);
+            return compressed == 0 ? std::nullopt : std::optional<std::uint64_t>(pixelsAt + compressed);
+        }
+        return pixelsAt + DibRowBytes(header.width, header.bitsPerPixel) * static_cast<std::uint64_t>(header.height);
+    } catch (const FormatError&) {
+        return head.size();  // headers the decoder refuses, which it can tell from them
+    }
+}
+
 image::Image DecodeBmp(std::span<const std::uint8_t> bytes)
 {
     try {

@@ -1,15 +1,12 @@
 #include "PictureCache.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <algorithm>
+#include <utility>
 
 #include "Bmp.h"
 #include "ByteReader.h"
 #include "FileChanges.h"
-#include "Utf8.h"
+#include "RegularFile.h"
 
 namespace launcher {
 namespace {
@@ -19,26 +16,35 @@ namespace {
     throw PictureError("画像ファイルを読めません: " + path + " (" + why + ")");
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path)
+// The most bytes a picture file may take: her pictures are small, and a larger
+// one (or a header that claims one) is refused before it is read.
+constexpr std::uint64_t kMaxPictureBytes = 8 * 1024 * 1024;
+// Enough of the start of a file for its headers.
+constexpr std::uint64_t kHeadBytes = 256;
+
+// The bytes of the picture file: only as many as its headers say the picture
+// takes (a file padded to gigabytes costs no more than the picture in it), at
+// most kMaxPictureBytes; through the safe reader, so that a FIFO or a device in
+// its place is named, not opened.
+std::vector<std::uint8_t> ReadPicture(const std::string& path)
 {
-    const std::filesystem::path file = formats::utf8::ToPath(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        FailToRead(path, "フォルダーです");
+    const platform::FileRead head = platform::ReadRegularFileRange(path, 0, kHeadBytes);
+    if (!head.Ok()) {
+        FailToRead(path, platform::ReadFaultReason(head));
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        FailToRead(path, std::strerror(errno));
+    const std::uint64_t needed = formats::BmpBytesNeeded(head.bytes).value_or(std::min(head.size, kMaxPictureBytes));
+    if (needed > kMaxPictureBytes) {
+        platform::FileRead large = head;
+        large.fault = platform::ReadFault::TooLarge;
+        large.size = needed;
+        large.limit = kMaxPictureBytes;
+        FailToRead(path, platform::ReadFaultReason(large));  // the size its headers give
     }
-    std::vector<std::uint8_t> bytes;
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), block, block + in.gcount());
+    platform::FileRead read = platform::ReadRegularFileRange(path, 0, needed);
+    if (!read.Ok()) {
+        FailToRead(path, platform::ReadFaultReason(read));
     }
-    if (in.bad()) {
-        FailToRead(path, "読み込みの途中で失敗しました");
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ std::shared_ptr<const image::Image> PictureCache::Load(const std::string& path)
     }
     entry.good = false;
     ++reads_;
-    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::vector<std::uint8_t> bytes = ReadPicture(path);
     if (entry.image && bytes == entry.bytes) {
         entry.good = true;
         return entry.image;

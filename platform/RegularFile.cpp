@@ -37,20 +37,23 @@ std::string FileKindName(FileKind kind)
     return "特殊なファイル";
 }
 
-std::string ReadFaultMessage(const std::string& path, const FileRead& read)
+std::string ReadFaultReason(const FileRead& read)
 {
     switch (read.fault) {
     case ReadFault::None: return {};
-    case ReadFault::Missing: return "ファイルが見つかりません: " + path;
-    case ReadFault::NoPermission: return "ファイルを読む権限がありません: " + path;
-    case ReadFault::NotAFile:
-        return "ファイルではなく" + FileKindName(read.kind) + "なので読み込みません: " + path;
+    case ReadFault::Missing: return "ファイルが見つかりません";
+    case ReadFault::NoPermission: return "ファイルを読む権限がありません";
+    case ReadFault::NotAFile: return "ファイルではなく" + FileKindName(read.kind) + "なので読み込みません";
     case ReadFault::TooLarge:
-        return "ファイルが大きすぎるので読み込みません（" + ByteCount(read.size) + "、上限 " + ByteCount(read.limit) +
-               "）: " + path;
-    case ReadFault::Failed: return "ファイルを読み込めませんでした: " + path;
+        return "ファイルが大きすぎるので読み込みません（" + ByteCount(read.size) + "、上限 " + ByteCount(read.limit) + "）";
+    case ReadFault::Failed: return "ファイルを読み込めませんでした";
     }
-    return "ファイルを読み込めませんでした: " + path;
+    return "ファイルを読み込めませんでした";
+}
+
+std::string ReadFaultMessage(const std::string& path, const FileRead& read)
+{
+    return read.Ok() ? std::string() : ReadFaultReason(read) + ": " + path;
 }
 
 }  // namespace platform

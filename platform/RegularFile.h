@@ -56,6 +56,8 @@ FileRead ReadRegularFileRange(const std::string& path, std::uint64_t offset, std
 // What a failed read means for the user, in one Japanese sentence naming the
 // file (and the limit when it was too large). Empty when the read succeeded.
 std::string ReadFaultMessage(const std::string& path, const FileRead& read);
+// The same without the file's name, for a message that names it already.
+std::string ReadFaultReason(const FileRead& read);
 
 // The Japanese name of a kind of file, as the message says it ("名前付きパイプ").
 std::string FileKindName(FileKind kind);
