@@ -57,6 +57,25 @@ void BM_ReadAndScaleFromLargerImage(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndScaleFromLargerImage);
 
+// Files built to make the reader work, beside the plain program above: each
+// should cost about as little.
+void ReadHostile(benchmark::State& state, const iconfiles::Bytes& file)
+{
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formats::ReadFirstIcon(bytes));
+    }
+}
+
+void BM_HostileIcoOneImage65535Entries(benchmark::State& state) { ReadHostile(state, iconfiles::IcoOfOneUndecodableImage(65535)); }
+BENCHMARK(BM_HostileIcoOneImage65535Entries)->Unit(benchmark::kMillisecond);
+
+void BM_HostileIco65535Images(benchmark::State& state) { ReadHostile(state, iconfiles::IcoOfManyUndecodableImages(65535)); }
+BENCHMARK(BM_HostileIco65535Images)->Unit(benchmark::kMillisecond);
+
+void BM_HostileProgram65535Icons(benchmark::State& state) { ReadHostile(state, iconfiles::ProgramWithManyIcons(65535)); }
+BENCHMARK(BM_HostileProgram65535Icons)->Unit(benchmark::kMillisecond);
+
 // A folder of `count` Windows programs with icons; the source looks nowhere else.
 class ProgramFolder {
 public:

@@ -22,6 +22,9 @@ constexpr std::uint32_t kGroupEntrySize = 14;  // GRPICONDIRENTRY
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
 // Images that fail to decode before the file is given up on.
 constexpr int kMostFailures = 3;
+// Directory entries looked at; real icons have a few dozen at most, and a
+// directory claiming thousands is read as far as this.
+constexpr std::uint16_t kMostEntries = 256;
 
 // One image of an icon, with the size and depth read from its own data.
 struct Candidate {
@@ -98,7 +101,7 @@ std::vector<Candidate> ReadDirectory(const ByteReader& directory, std::uint32_t 
     if (!directory.Holds(0, 6) || directory.U16(0) != 0 || directory.U16(2) != kIconType) {
         return candidates;
     }
-    const std::uint16_t count = directory.U16(4);
+    const std::uint16_t count = std::min(directory.U16(4), kMostEntries);
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::uint64_t entry = 6 + std::uint64_t{i} * entrySize;
         if (!directory.Holds(entry, entrySize)) {

@@ -33,8 +33,9 @@ IconFileKind DetectIconFile(std::span<const std::uint8_t> bytes);
 // the largest; an image that cannot be decoded gives way to the next best. The
 // result is 32x32 with straight alpha (scaled when the chosen image has another
 // size). Nothing when the file has no icon or is damaged; never reads outside
-// `bytes`. The work is bounded whatever the file: entries naming the same image
-// are tried once, and the search gives up after a few images fail to decode.
+// `bytes`. The work is bounded whatever the file: only the first 256 entries of
+// a directory count, entries naming the same image are tried once, and the
+// search gives up after a few images fail to decode.
 std::optional<image::Image> ReadFirstIcon(std::span<const std::uint8_t> bytes, const PngDecoder& decodePng = {});
 
 }  // namespace formats

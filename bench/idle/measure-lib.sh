@@ -154,7 +154,7 @@ measure_quit() {
 
 readonly measure_probed_functions=(
   passes=_ZN8launcher7Module14PassEv
-  decodes=_ZN8platform9DecodeBmpESt4spanIKhLm18446744073709551615EE
+  decodes=_ZN7formats9DecodeBmpESt4spanIKhLm18446744073709551615EE
   shape_rebuilds=_ZN8platform2qt11WindowShape6UpdateER7QWidget
 )
 measure_probe_group=

@@ -4,10 +4,15 @@
 
 #include <vector>
 
+#include "PngChunks.h"
+
 namespace platform {
 
 std::optional<image::Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide)
 {
+    if (!formats::PngChunksFit(bytes)) {
+        return std::nullopt;  // never let a length field make libpng allocate what the file does not hold
+    }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {

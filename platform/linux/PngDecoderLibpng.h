@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// The PNG held in memory as straight-alpha ARGB; nothing when it is damaged or
-// wider or taller than `maxSide` pixels.
+// The PNG held in memory as straight-alpha ARGB; nothing when it is damaged, a
+// chunk claims more bytes than the file holds, or it is wider or taller than
+// `maxSide` pixels.
 std::optional<image::Image> DecodePngWithLibpng(std::span<const std::uint8_t> bytes, int maxSide = 1024);
 
 }  // namespace platform

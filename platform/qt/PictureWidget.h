@@ -26,6 +26,8 @@ public:
     void SetFontPoints(double points) { fontPoints_ = points; }
     void DrawImage(int x, int y, const QImage& image);
 
+    // The picture shown (null before the first).
+    [[nodiscard]] const QImage& Picture() const { return picture_; }
     // The drawing layer as it is (transparent where nothing was drawn).
     [[nodiscard]] const QImage& Drawing() const { return drawing_; }
     // The font later text is drawn in.

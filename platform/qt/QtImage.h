@@ -8,12 +8,14 @@
 
 namespace platform::qt {
 
-// A deep copy of the image, straight alpha kept (QImage::Format_ARGB32).
+// A deep copy of the image: QImage::Format_RGB32 when every pixel is opaque, else
+// QImage::Format_ARGB32 (straight alpha kept).
 QImage ToQImage(const image::Image& image);
 
 inline QColor ToQColor(image::Rgb c) { return QColor(c.r, c.g, c.b); }
 
-// True when both images have the same size and the same pixels.
-inline bool SameImage(const image::Image& a, const image::Image& b) { return a.width == b.width && a.height == b.height && a.argb == b.argb; }
+// True when the Qt image (as ToQImage makes them) shows the same pixels as the
+// image: the same size, and row by row the same bytes.
+bool SameImage(const QImage& shown, const image::Image& image);
 
 }  // namespace platform::qt

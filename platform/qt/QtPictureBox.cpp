@@ -33,10 +33,10 @@ QtPictureBox::~QtPictureBox()
 
 void QtPictureBox::SetPicture(const image::Image& picture)
 {
-    if (!widget_ || (shown_ && SameImage(*shown_, picture))) {
+    // The widget's own copy tells the same picture again; no other copy is kept.
+    if (!widget_ || SameImage(widget_->Picture(), picture)) {
         return;
     }
-    shown_ = picture;
     widget_->SetPicture(ToQImage(picture));
     Form().ContentChanged();
 }

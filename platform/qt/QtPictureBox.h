@@ -29,7 +29,6 @@ protected:
     [[nodiscard]] const std::shared_ptr<FormContext>& ChildForm() const override { return SharedForm(); }
 
 private:
-    std::optional<image::Image> shown_;  // the picture shown now, to recognise the same one again
 };
 
 }  // namespace platform::qt

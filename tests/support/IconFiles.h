@@ -348,4 +348,77 @@ inline PeFile WritePe(std::vector<Resource> resources, bool pe32Plus = false)
     return pe;
 }
 
+// Files built to make an icon reader work hard.
+
+// An .ico of `entries` directory entries that all name one 1024 x 1024 32-bit
+// image whose pixels are there but whose mask is cut off: every check of the
+// header passes, only decoding finds the fault.
+inline Bytes IcoOfOneUndecodableImage(int entries)
+{
+    constexpr int kSide = 1024;
+    Bytes image;
+    Put32(image, 40);
+    Put32(image, kSide);
+    Put32(image, 2 * kSide);
+    Put16(image, 1);
+    Put16(image, 32);
+    for (int i = 0; i < 6; ++i) {
+        Put32(image, 0);
+    }
+    image.append(static_cast<std::size_t>(kSide) * kSide * 4, '\0');  // no alpha, so the mask is needed
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(entries));
+    const std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries);
+    for (int i = 0; i < entries; ++i) {
+        out += std::string("\0\0\0\0", 4);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(image.size()));
+        Put32(out, offset);
+    }
+    return out + image;
+}
+
+// An .ico of `entries` entries that name that image each with another size (one
+// byte more each time), so that no two entries name the same bytes; every one
+// is still too short for its mask.
+inline Bytes IcoOfManyUndecodableImages(int entries)
+{
+    const Bytes image = IcoOfOneUndecodableImage(1).substr(6 + 16);
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(entries));
+    const std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries);
+    for (int i = 0; i < entries; ++i) {
+        out += std::string("\0\0\0\0", 4);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(image.size()) + static_cast<std::uint32_t>(i));
+        Put32(out, offset);
+    }
+    return out + image + Bytes(static_cast<std::size_t>(entries), '\0');
+}
+
+// A program whose one icon group names `count` icons (ids 1 to count), each a
+// 16 x 16 image of its own, all the same picture, listed from the highest id
+// down; the reader must look each one up among `count` icon resources.
+inline Bytes ProgramWithManyIcons(int count)
+{
+    const Bytes icon = SolidBitmap(16, 1, 0xFF000000u);
+    std::vector<Resource> resources;
+    std::vector<std::pair<std::uint16_t, Bytes>> group;
+    resources.reserve(static_cast<std::size_t>(count) + 1);
+    for (int id = 1; id <= count; ++id) {
+        resources.push_back({3, static_cast<std::uint16_t>(id), {}, icon});
+    }
+    for (int id = count; id >= 1; --id) {
+        group.emplace_back(static_cast<std::uint16_t>(id), icon);  // the last resources first
+    }
+    resources.push_back({14, 1, {}, IconGroup(group)});
+    return WritePe(std::move(resources)).bytes;
+}
+
 }  // namespace iconfiles

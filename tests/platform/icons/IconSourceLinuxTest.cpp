@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "linux/IconSearch.h"
 #include "linux/IconTheme.h"
+#include "linux/PngDecoderLibpng.h"
 
 namespace {
 
@@ -233,6 +234,48 @@ TEST(PictureFiles, DecodesByContentAndPassesOverOthers)
     EXPECT_FALSE(platform::DecodePictureFile(asBytes("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")).has_value());
     EXPECT_FALSE(platform::DecodePictureFile(asBytes(png.substr(0, 30))).has_value());
     EXPECT_FALSE(platform::DecodePictureFile({}).has_value());
+}
+
+// A chunk inserted after the signature and IHDR: its length field as given,
+// followed by `data`.
+std::string WithChunk(std::string png, std::uint32_t length, const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>((length >> shift) & 0xFFu);
+    }
+    chunk += type + data + std::string(4, '\0');
+    png.insert(8 + 25, chunk);
+    return png;
+}
+
+// Length fields are checked against the bytes that remain before libpng reads
+// the file, so none can make it allocate what the file does not hold.
+TEST(PngDecoder, ChunksClaimingMoreThanTheFileHoldsAreRefused)
+{
+    const std::string good = SolidPng(8, kRed);
+    const std::string text = "Comment" + std::string(1, '\0') + "made by hand";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {
+        {"as written", good, true},
+        {"with a text chunk of its true length", WithChunk(good, static_cast<std::uint32_t>(text.size()), "tEXt", text), true},
+        {"a text chunk claiming 2 GB", WithChunk(good, 0x7FFFFFF0u, "tEXt", text), false},
+        {"a text chunk claiming past the format's limit", WithChunk(good, 0xFFFFFFF0u, "tEXt", text), false},
+        {"a private chunk one byte longer than the file", WithChunk(good, static_cast<std::uint32_t>(good.size()), "prVt", ""), false},
+        {"cut before its end chunk", good.substr(0, good.size() - 12), false},
+        {"no signature", "GIF89a" + good.substr(6), false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        const auto image = platform::DecodePngWithLibpng(bytes);
+        EXPECT_EQ(image.has_value(), c.decodes) << c.name;
+        if (image) {
+            EXPECT_EQ(image->At(3, 3), kRed) << c.name;
+        }
+    }
 }
 
 }  // namespace
