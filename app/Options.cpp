@@ -21,9 +21,20 @@ Options ParseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
     bool chosen = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         Action action = Action::Invalid;
+        if (argument == "--autostart") {
+            const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
+            if (value != "on" && value != "off") {
+                return {Action::Invalid, "--autostart には on か off を付けてください"};
+            }
+            action = value == "on" ? Action::AutostartOn : Action::AutostartOff;
+        }
         for (const Word& word : kWords) {
+            if (action != Action::Invalid) {
+                break;
+            }
             if (argument == word.text) {
                 action = word.action;
             }
@@ -42,15 +53,16 @@ Options ParseOptions(const std::vector<std::string>& arguments)
 
 std::string UsageText()
 {
-    return "使い方: mascot [--toggle | --quit | --help | --version]\n"
+    return "使い方: mascot [--toggle | --quit | --autostart on|off | --help | --version]\n"
            "\n"
            "デスクトップにメイドさんを表示します。すでに表示されているときは、\n"
            "そのメイドさんの吹き出しを表示します (メイドさんは一人だけです)。\n"
            "\n"
-           "  --toggle    吹き出しを表示または非表示にします (いなければ起動します)\n"
-           "  --quit      メイドさんを終了します (メニューの「終了」と同じです)\n"
-           "  --help      この説明を表示します\n"
-           "  --version   版を表示します\n";
+           "  --toggle             吹き出しを表示または非表示にします (いなければ起動します)\n"
+           "  --quit               メイドさんを終了します (メニューの「終了」と同じです)\n"
+           "  --autostart on|off   ログイン時に起動する / しないようにします\n"
+           "  --help               この説明を表示します\n"
+           "  --version            版を表示します\n";
 }
 
 std::string VersionText() { return std::string("mascot ") + MASCOT_VERSION + "\n"; }

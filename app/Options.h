@@ -12,6 +12,8 @@ enum class Action {
     Quit,     // end the one that runs
     Help,     // print the usage
     Version,  // print the version
+    AutostartOn,   // start her at log-in from now on
+    AutostartOff,  // no longer start her at log-in
     Invalid,  // a mistake on the command line; `error` says which
 };
 

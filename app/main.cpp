@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Autostart.h"
 #include "DataFolder.h"
 #include "Form1.h"
 #include "Form2.h"
@@ -57,6 +58,12 @@ int main(int argc, char** argv)
     case app::Action::Version:
         std::fputs(app::VersionText().c_str(), stdout);
         return 0;
+    case app::Action::AutostartOn:
+    case app::Action::AutostartOff: {
+        const platform::AutostartResult result = platform::SetAutostart(options.action == app::Action::AutostartOn);
+        std::fprintf(result.ok ? stdout : stderr, "%s%s\n", result.ok ? "" : "mascot: ", result.message.c_str());
+        return result.ok ? 0 : 1;
+    }
     case app::Action::Invalid:
         std::fprintf(stderr, "mascot: %s\n%s", options.error.c_str(), app::UsageText().c_str());
         return 2;

@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--toggle", "--quit"}, Action::Invalid},
                       OptionCase{{"--Toggle"}, Action::Invalid}, OptionCase{{"--tog"}, Action::Invalid},
                       OptionCase{{"toggle"}, Action::Invalid}, OptionCase{{""}, Action::Invalid},
-                      OptionCase{{"-platform"}, Action::Invalid}));
+                      OptionCase{{"-platform"}, Action::Invalid},
+                      OptionCase{{"--autostart", "on"}, Action::AutostartOn},
+                      OptionCase{{"--autostart", "off"}, Action::AutostartOff},
+                      OptionCase{{"--autostart"}, Action::Invalid}, OptionCase{{"--autostart", "yes"}, Action::Invalid},
+                      OptionCase{{"--autostart", "on", "--toggle"}, Action::Invalid},
+                      OptionCase{{"--autostart", "on", "--autostart", "off"}, Action::Invalid}));
 
 TEST(ParseOptions, TheMistakeIsNamed)
 {
@@ -45,7 +50,7 @@ TEST(ParseOptions, TheMistakeIsNamed)
 TEST(UsageText, NamesEveryOptionAndVersionTheNumber)
 {
     const std::string usage = app::UsageText();
-    for (const char* option : {"--toggle", "--quit", "--help", "--version"}) {
+    for (const char* option : {"--toggle", "--quit", "--autostart on|off", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(app::VersionText(), std::string("mascot ") + MASCOT_VERSION + "\n");
