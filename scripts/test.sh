@@ -14,6 +14,10 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 
+step "The Debian package, installed with apt and used by a new user"
+bash scripts/package-linux.sh build/ci
+bash scripts/test-installed.sh build/ci
+
 step "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -69,7 +69,7 @@ bool WriteNewList(const fs::path& list, const std::vector<std::string>& lines, s
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines) {
-            out << line << '\n';
+            out << line << "\r\n";  // as the sample and the add-entry dialog end lines
         }
         out.flush();
         if (!out) {

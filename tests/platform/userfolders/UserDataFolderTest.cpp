@@ -60,7 +60,7 @@ TEST_F(UserDataFolderTest, TheFirstStartMakesTheUsersFolderFromTheSample)
     EXPECT_NE(choice.created.find(UserData().string()), std::string::npos) << "the note names the folder";
     EXPECT_EQ(ReadFile(UserData() / "T_1.bmp"), "shown");
     EXPECT_EQ(ReadFile(UserData() / "T_2.bmp"), "hidden");
-    EXPECT_EQ(ReadFile(UserData() / "Data00.ini"), "/usr/bin/xterm\nfirefox-esr\n");
+    EXPECT_EQ(ReadFile(UserData() / "Data00.ini"), "/usr/bin/xterm\r\nfirefox-esr\r\n");
     EXPECT_FALSE(fs::exists(UserData() / "Data00.ini.new"));
 
     const platform::DataFolderChoice again = Choose();
