@@ -114,8 +114,8 @@ int main(int argc, char** argv)
     if (!data.created.empty()) {
         std::fprintf(stderr, "mascot: %s\n", data.created.c_str());
     }
-    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.icons,
-                              *services.starter, commands, *services.changes, data.parent,
+    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.codePage932,
+                              *services.icons, *services.starter, commands, *services.changes, data.parent,
                               services.otherWindowsKeysSeen});
     if (services.shortcut) {
         services.shortcut->Register([&commands] { commands.Add(platform::InstanceCommand::ToggleBalloon); });
@@ -125,10 +125,10 @@ int main(int argc, char** argv)
     // created anew, from its design, the next time it is shown.
     platform::FormInstance<dialogs::Form2> form2(*toolkit, [&](std::function<void()> unload) {
         return std::make_unique<dialogs::Form2>(*toolkit, module, *services.shortcuts, *services.icons,
-                                                *services.narrow, std::move(unload));
+                                                module.Texts(), std::move(unload));
     });
     platform::FormInstance<dialogs::Form3> form3(*toolkit, [&](std::function<void()> unload) {
-        return std::make_unique<dialogs::Form3>(*toolkit, module, *services.narrow, std::move(unload));
+        return std::make_unique<dialogs::Form3>(*toolkit, module, module.Texts(), std::move(unload));
     });
     platform::FormInstance<mascot::Form1> form1(*toolkit, [&](std::function<void()>) {
         return std::make_unique<mascot::Form1>(

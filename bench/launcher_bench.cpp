@@ -42,7 +42,7 @@ struct Launcher : platform::headless::FakeSystem {
         }
         testsupport::WriteFile(dir.Path() / "Data" / "Data00.ini", bytes);
         module = std::make_unique<launcher::Module1>(
-            launcher::LauncherServices{toolkit, keys, clock, narrow, icons, starter, commands, changes, dir.Str()});
+            launcher::LauncherServices{toolkit, keys, clock, narrow, *codePage932, icons, starter, commands, changes, dir.Str()});
     }
     testsupport::TempDir dir;
     platform::headless::HeadlessToolkit toolkit;

@@ -1,15 +1,10 @@
 #include "Form2.h"
 
-#include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "IconSource.h"
-#include "ListFileAppend.h"
 #include "Module1.h"
-#include "NarrowText.h"
 #include "ShortcutReader.h"
-#include "Utf8.h"
 #include "toolkit/Toolkit.h"
 
 namespace dialogs {
@@ -29,22 +24,15 @@ platform::FormDesign WindowDesign()
     return design;
 }
 
-// One entry is one line: line breaks typed or pasted into the path go.
-std::string WithoutLineBreaks(std::string text)
-{
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
-    return text;
-}
-
 }  // namespace
 
 Form2::Form2(platform::Toolkit& toolkit, launcher::Module1& module, platform::ShortcutReader& shortcuts,
-             platform::IconSource& icons, platform::NarrowText& narrow, std::function<void()> unload)
+             platform::IconSource& icons, launcher::ListTexts texts, std::function<void()> unload)
     : toolkit_(toolkit),
       module_(module),
       shortcuts_(shortcuts),
       icons_(icons),
-      narrow_(narrow),
+      texts_(texts),
       unload_(std::move(unload)),
       form_(toolkit.CreateForm(WindowDesign()))
 {
@@ -123,19 +111,12 @@ void ShowForDrop(platform::FormInstance<Form2>& dialog)
 
 void Form2::Command1_Click()
 {
-    const std::string path = WithoutLineBreaks(Text1->Text());
+    const std::string path = launcher::WithoutLineBreaks(Text1->Text());
     if (path.empty()) {
         Refuse("ファイル場所が空のため、リストに追加できません。追加するプログラムの場所を入力してください。");
         return;
     }
-    const std::optional<std::string> line = narrow_.ToNarrow(path);
-    if (!line) {
-        Refuse("ファイル場所に、リストファイルの文字コードで表せない文字が含まれているため、追加できません。");
-        return;
-    }
-    const std::string listFile = module_.ListFilePath();
-    const AppendOutcome outcome =
-        AppendListLine(formats::utf8::ToPath(listFile), *line);
+    const launcher::AppendOutcome outcome = launcher::AppendListLine(module_.ListFilePath(), path, texts_);
     if (!outcome.appended) {
         Refuse(outcome.problem);
         return;

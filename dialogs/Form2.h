@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ListFile.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 #include "toolkit/FormInstance.h"
@@ -16,7 +17,6 @@ class Module1;
 }
 namespace platform {
 class IconSource;
-class NarrowText;
 class ShortcutReader;
 class Toolkit;
 }  // namespace platform
@@ -29,7 +29,7 @@ public:
     // `unload` closes the dialog: it hides at once and is destroyed after the
     // handler now running.
     Form2(platform::Toolkit& toolkit, launcher::Module1& module, platform::ShortcutReader& shortcuts,
-          platform::IconSource& icons, platform::NarrowText& narrow, std::function<void()> unload);
+          platform::IconSource& icons, launcher::ListTexts texts, std::function<void()> unload);
     Form2(const Form2&) = delete;
     Form2& operator=(const Form2&) = delete;
 
@@ -56,7 +56,7 @@ private:
     launcher::Module1& module_;
     platform::ShortcutReader& shortcuts_;
     platform::IconSource& icons_;
-    platform::NarrowText& narrow_;
+    launcher::ListTexts texts_;
     std::function<void()> unload_;
     std::unique_ptr<platform::Form> form_;
 };

@@ -26,9 +26,9 @@ platform::FormDesign WindowDesign()
 
 }  // namespace
 
-Form3::Form3(platform::Toolkit& toolkit, launcher::Module1& module, platform::NarrowText& narrow,
+Form3::Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::ListTexts texts,
              std::function<void()> unload)
-    : toolkit_(toolkit), module_(module), narrow_(narrow), unload_(std::move(unload)),
+    : toolkit_(toolkit), module_(module), texts_(texts), unload_(std::move(unload)),
       form_(toolkit.CreateForm(WindowDesign()))
 {
     using platform::TwipsRect;
@@ -55,7 +55,7 @@ void Form3::Load()
     const std::string listFile = module_.ListFilePath();
     std::vector<std::string> lines;
     std::string problem;
-    if (!launcher::ReadListFile(listFile, narrow_, lines, launcher::kMaxLines, &problem)) {
+    if (!launcher::ReadListFile(listFile, texts_, lines, launcher::kMaxLines, &problem)) {
         // The dialog still opens; only its list of names stays empty.
         toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした。" + problem);
         return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ListFile.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
@@ -13,9 +14,8 @@ namespace launcher {
 class Module1;
 }
 namespace platform {
-class NarrowText;
 class Toolkit;
-}  // namespace platform
+}
 
 namespace dialogs {
 
@@ -24,7 +24,7 @@ public:
     // Builds the dialog (hidden) with the box checked and runs its load step,
     // which reads the entry names from the list file. `unload` closes the dialog:
     // it hides at once and is destroyed after the handler now running.
-    Form3(platform::Toolkit& toolkit, launcher::Module1& module, platform::NarrowText& narrow,
+    Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::ListTexts texts,
           std::function<void()> unload);
     Form3(const Form3&) = delete;
     Form3& operator=(const Form3&) = delete;
@@ -50,7 +50,7 @@ private:
 
     platform::Toolkit& toolkit_;
     launcher::Module1& module_;
-    platform::NarrowText& narrow_;
+    launcher::ListTexts texts_;
     std::function<void()> unload_;
     std::unique_ptr<platform::Form> form_;
 };

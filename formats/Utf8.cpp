@@ -89,6 +89,23 @@ std::string Sanitize(std::string_view bytes)
     return out;
 }
 
+bool IsValid(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = DecodeOne(bytes, i, cp);
+        if (len == 0) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
 std::size_t CutAtCharBoundary(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes) {

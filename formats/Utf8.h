@@ -16,6 +16,9 @@ void Append(std::string& out, char32_t cp);
 // The text with every byte sequence that is not valid UTF-8 replaced by U+FFFD
 // (one replacement per bad byte), so nothing is dropped.
 std::string Sanitize(std::string_view bytes);
+// Whether the bytes are UTF-8 throughout (no overlong forms, surrogates or
+// sequences past U+10FFFF).
+bool IsValid(std::string_view bytes);
 // The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
 std::size_t CutAtCharBoundary(std::string_view text, std::size_t maxBytes);
 // UTF-16 (little-endian code units) to UTF-8; unpaired surrogates become U+FFFD.

@@ -1,42 +1,13 @@
 // The launch list file, the table of its lines and the page of ten rows.
 #include <filesystem>
-#include <string_view>
 
 #include "FileChanges.h"
 #include "FileName.h"
 #include "MascotView.h"
 #include "Module1.h"
 #include "NarrowText.h"
-#include "RegularFile.h"
 
 namespace launcher {
-bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
-                  std::size_t maxLines, std::string* problem)
-{
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxListBytes);
-    if (!read.Ok()) {
-        if (problem != nullptr) {
-            *problem = platform::ReadFaultMessage(path, read);
-        }
-        return false;
-    }
-    const std::string_view bytes(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
-    lines.clear();
-    std::size_t start = 0;
-    while (start < bytes.size() && lines.size() < maxLines) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(narrow.FromNarrow(bytes.substr(start)));
-            break;
-        }
-        lines.push_back(narrow.FromNarrow(bytes.substr(start, end - start)));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
-            ++start;  // CR LF is one line end
-        }
-    }
-    return true;
-}
 
 std::string Module1::DataPath(const std::string& fileName) const
 {
@@ -51,7 +22,7 @@ void Module1::LoadLaunchList(const std::string& listId)
     services_.changes.Watch(path);
     std::vector<std::string> lines;
     std::string problem;
-    if (!ReadListFile(path, services_.narrow, lines, kMaxLines, &problem)) {
+    if (!ReadListFile(path, Texts(), lines, kMaxLines, &problem)) {
         throw StartupError("ランチャーのリストを読み込めませんでした。" + problem);
     }
     if (ListLines.size() < lines.size()) {
@@ -64,11 +35,13 @@ void Module1::LoadLaunchList(const std::string& listId)
 
 std::string Module1::EntryName(const std::string& path)
 {
-    const std::string narrow = services_.narrow.ToNarrowLossy(path);
-    std::string_view name = std::string_view(narrow).substr(platform::PathFindFileName(narrow));
+    // The separators are found in the text itself: in a narrow code page such as
+    // 932 the second byte of a character can be a backslash.
+    std::string_view name = std::string_view(path).substr(platform::PathFindFileName(path));
     name = name.substr(0, name.find('\0'));
-    name = name.substr(0, services_.narrow.CutAtCharBoundary(name, kNameBytes));
-    return services_.narrow.FromNarrow(name);
+    const std::string narrow = services_.narrow.ToNarrowLossy(name);
+    const std::size_t cut = services_.narrow.CutAtCharBoundary(narrow, kNameBytes);
+    return services_.narrow.FromNarrow(std::string_view(narrow).substr(0, cut));
 }
 
 const std::string& Module1::Slot(int index) const

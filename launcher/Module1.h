@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ListFile.h"
 #include "PictureCache.h"
 #include "Image.h"
 
@@ -40,6 +41,7 @@ struct LauncherServices {
     platform::KeyState& keys;
     platform::Clock& clock;
     platform::NarrowText& narrow;
+    platform::NarrowText& codePage932;  // lists brought from Japanese Windows
     platform::IconSource& icons;
     platform::ProgramStarter& starter;
     platform::InstanceInbox& commands;  // from later starts of the program
@@ -62,7 +64,6 @@ struct StartupHooks {
 
 inline constexpr int kPageRows = 10;
 inline constexpr int kTableSlots = 500;         // slots that always exist
-inline constexpr int kMaxLines = 32767;         // lines a load keeps at most
 inline constexpr int kFirstRowTop = 32;
 inline constexpr int kLastRowTop = 167;
 inline constexpr int kRowStep = 15;
@@ -99,6 +100,8 @@ public:
     // The path of a file in the data folder beside the program.
     [[nodiscard]] std::string DataPath(const std::string& fileName) const;
     [[nodiscard]] std::string ListFilePath() const { return DataPath(std::string("Data") + kListId + ".ini"); }
+    // The text services the list file is read and written with.
+    [[nodiscard]] ListTexts Texts() const { return {services_.narrow, services_.codePage932}; }
 
     // --- Window stacking ---
     void ApplyAlwaysOnTop(bool on);
@@ -166,18 +169,5 @@ private:
     std::optional<Unreadable> unreadable_;
     bool lastPassQuiet_ = false;
 };
-
-// The largest list file read: room for the kMaxLines lines a load keeps, at 128
-// bytes a line.
-inline constexpr std::uint64_t kMaxListBytes = std::uint64_t{kMaxLines + 1} * 128;
-
-// Reads a launch list file (UTF-8 path) into its lines, decoded from the narrow
-// code page. Lines end at CR LF, LF or CR; a last line without an ending counts;
-// an empty file has none. Returns false, with why in `problem` (a Japanese
-// sentence naming the file) when it is given, when the file cannot be read: it
-// is missing or unreadable, not a regular file (a FIFO, a device, a folder), or
-// larger than kMaxListBytes (checked before anything is read).
-bool ReadListFile(const std::string& path, platform::NarrowText& narrow, std::vector<std::string>& lines,
-                  std::size_t maxLines = kMaxLines, std::string* problem = nullptr);
 
 }  // namespace launcher

@@ -1,8 +1,9 @@
 // The system's narrow code page: the ANSI code page on Windows, the locale's
-// character set on Linux (normally UTF-8). The launch list file is in it.
+// character set on Linux (normally UTF-8); and Windows code pages by number.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ public:
     // The longest prefix of `narrow` of at most maxBytes bytes that does not end
     // inside a character.
     virtual std::size_t CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes) = 0;
+    // Whether this code page is UTF-8 (then ToNarrow and FromNarrow change nothing
+    // but invalid bytes).
+    [[nodiscard]] virtual bool IsUtf8() const = 0;
 };
+
+// Text in a Windows code page given by its number (932 Shift_JIS as Japanese
+// Windows writes it, 1252 Western, 65001 UTF-8), on every system. A code page
+// the system cannot convert turns every non-ASCII character into a failure
+// (ToNarrow) or U+FFFD (FromNarrow).
+std::unique_ptr<NarrowText> MakeCodePageText(unsigned codePage);
 
 }  // namespace platform

@@ -20,6 +20,7 @@ struct SystemServices {
     std::unique_ptr<KeyState> keys;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<NarrowText> narrow;
+    std::unique_ptr<NarrowText> codePage932;  // lists brought from Japanese Windows
     std::unique_ptr<IconSource> icons;
     std::unique_ptr<ShortcutReader> shortcuts;
     std::unique_ptr<ProgramStarter> starter;

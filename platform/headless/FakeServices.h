@@ -63,6 +63,7 @@ public:
     std::string ToNarrowLossy(std::string_view utf8) override { return std::string(utf8); }
     std::string FromNarrow(std::string_view narrow) override;
     std::size_t CutAtCharBoundary(std::string_view narrow, std::size_t maxBytes) override;
+    [[nodiscard]] bool IsUtf8() const override { return true; }
 };
 
 // Latin-1 as the narrow code page: characters above U+00FF have no narrow form,
@@ -76,6 +77,7 @@ public:
     {
         return narrow.size() < maxBytes ? narrow.size() : maxBytes;
     }
+    [[nodiscard]] bool IsUtf8() const override { return false; }
 };
 
 class FakeIconSource final : public IconSource {
@@ -159,6 +161,8 @@ struct FakeSystem {
     FakeKeyState keys;
     FakeClock clock;
     Utf8NarrowText narrow;
+    // Lists brought from Japanese Windows: the system's own code page 932 service.
+    std::unique_ptr<NarrowText> codePage932 = MakeCodePageText(932);
     FakeIconSource icons;
     FakeStarter starter;
     FakeShortcutReader shortcuts;

@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "linux/IconvText.h"
 #include "linux/LinuxServices.h"
@@ -10,19 +12,10 @@
 namespace platform {
 namespace {
 
-class LocaleNarrowText final : public NarrowText {
+// Text in one iconv character set.
+class IconvNarrowText final : public NarrowText {
 public:
-    LocaleNarrowText()
-    {
-        std::setlocale(LC_CTYPE, "");
-        const char* codeset = nl_langinfo(CODESET);
-        charset_ = codeset != nullptr && *codeset != '\0' ? codeset : "UTF-8";
-        // The C locale reports ASCII; treat it as UTF-8 so that names keep their characters.
-        if (charset_ == "ANSI_X3.4-1968" || charset_ == "ASCII") {
-            charset_ = "UTF-8";
-        }
-        utf8_ = IsUtf8Charset(charset_);
-    }
+    explicit IconvNarrowText(std::string charset) : charset_(std::move(charset)), utf8_(IsUtf8Charset(charset_)) {}
 
     std::optional<std::string> ToNarrow(std::string_view text) override
     {
@@ -62,13 +55,33 @@ public:
         return maxBytes;  // nothing decodes: cut at the byte count
     }
 
+    [[nodiscard]] bool IsUtf8() const override { return utf8_; }
+
 private:
     std::string charset_;
     bool utf8_ = true;
 };
 
+// The character set the locale names; the C locale's ASCII counts as UTF-8, so
+// that names keep their characters.
+std::string LocaleCharset()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    std::string charset = codeset != nullptr && *codeset != '\0' ? codeset : "UTF-8";
+    if (charset == "ANSI_X3.4-1968" || charset == "ASCII") {
+        charset = "UTF-8";
+    }
+    return charset;
+}
+
 }  // namespace
 
-std::unique_ptr<NarrowText> MakeLocaleNarrowText() { return std::make_unique<LocaleNarrowText>(); }
+std::unique_ptr<NarrowText> MakeLocaleNarrowText() { return std::make_unique<IconvNarrowText>(LocaleCharset()); }
+
+std::unique_ptr<NarrowText> MakeCodePageText(unsigned codePage)
+{
+    return std::make_unique<IconvNarrowText>(codePage == 65001 ? std::string("UTF-8") : "CP" + std::to_string(codePage));
+}
 
 }  // namespace platform

@@ -17,6 +17,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.keys = MakeX11KeyState(toolkit, std::make_unique<qt::OwnWindowKeys>());
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
+    services.codePage932 = MakeCodePageText(932);
     services.icons = MakeLinuxIconSource();
     services.shortcuts = MakeLinuxShortcutReader();
     services.starter = MakeLinuxProgramStarter();

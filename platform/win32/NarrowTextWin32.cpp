@@ -77,6 +77,8 @@ public:
         return at;
     }
 
+    [[nodiscard]] bool IsUtf8() const override { return codePage_ == CP_UTF8; }
+
 private:
     // Bytes of the character that starts at `at`: two for a lead byte with a byte after it.
     std::size_t CharLength(std::string_view narrow, std::size_t at) const
@@ -135,3 +137,9 @@ std::unique_ptr<NarrowText> MakeCodePageNarrowText(UINT codePage)
 }
 
 }  // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<NarrowText> MakeCodePageText(unsigned codePage) { return win32::MakeCodePageNarrowText(codePage); }
+
+}  // namespace platform

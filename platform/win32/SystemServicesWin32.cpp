@@ -10,6 +10,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.keys = win32::MakeHookedKeyState(win32::MakeAsyncKeyState());
     services.clock = win32::MakeMultimediaClock();
     services.narrow = win32::MakeCodePageNarrowText(CP_ACP);
+    services.codePage932 = win32::MakeCodePageNarrowText(932);
     services.icons = win32::MakeShellIconSource();
     services.shortcuts = win32::MakeShellLinkShortcutReader();
     services.starter = win32::MakeCreateProcessStarter();

@@ -87,11 +87,13 @@ protected:
 
     // The narrow code page the dialogs write and read the list in.
     platform::NarrowText* dialogNarrow = &narrow;
+    launcher::ListTexts DialogTexts() { return {*dialogNarrow, *codePage932}; }
     platform::FormInstance<dialogs::Form2> addEntry{toolkit, [this](std::function<void()> unload) {
-        return std::make_unique<dialogs::Form2>(toolkit, *module, shortcuts, icons, *dialogNarrow, std::move(unload));
+        return std::make_unique<dialogs::Form2>(toolkit, *module, shortcuts, icons, DialogTexts(),
+                                                std::move(unload));
     }};
     platform::FormInstance<dialogs::Form3> settings{toolkit, [this](std::function<void()> unload) {
-        return std::make_unique<dialogs::Form3>(toolkit, *module, *dialogNarrow, std::move(unload));
+        return std::make_unique<dialogs::Form3>(toolkit, *module, DialogTexts(), std::move(unload));
     }};
 };
 

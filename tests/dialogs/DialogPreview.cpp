@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     }
     platform::SystemServices services = platform::CreateSystemServices(*toolkit);
     platform::headless::FakeInstanceInbox commands;  // no other start talks to a preview
-    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow,
+    launcher::Module1 module({*toolkit, *services.keys, *services.clock, *services.narrow, *services.codePage932,
                               *services.icons, *services.starter, commands, *services.changes, folder});
     module.DroppedPath = dropped;
 
@@ -45,10 +45,10 @@ int main(int argc, char** argv)
     platform::Form* window = nullptr;
     if (which == "form2") {
         addEntry = std::make_unique<dialogs::Form2>(*toolkit, module, *services.shortcuts, *services.icons,
-                                                    *services.narrow, [&] { open = false; });
+                                                    module.Texts(), [&] { open = false; });
         window = &addEntry->Window();
     } else {
-        settings = std::make_unique<dialogs::Form3>(*toolkit, module, *services.narrow, [&] { open = false; });
+        settings = std::make_unique<dialogs::Form3>(*toolkit, module, module.Texts(), [&] { open = false; });
         window = &settings->Window();
     }
     window->Move(40, 40);

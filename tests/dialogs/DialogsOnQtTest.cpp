@@ -37,7 +37,7 @@ protected:
     {
         testsupport::WriteFile(dir.Path() / "Data" / "Data00.ini", "C:\\Apps\\app0.exe\r\n/usr/bin/xterm\r\n");
         module = std::make_unique<launcher::Module1>(
-            launcher::LauncherServices{*toolkit, keys, clock, narrow, icons, starter, commands, changes, dir.Str()});
+            launcher::LauncherServices{*toolkit, keys, clock, narrow, *codePage932, icons, starter, commands, changes, dir.Str()});
     }
     ~DialogsOnQt() override { module.reset(); }
 
@@ -89,7 +89,7 @@ TEST_F(DialogsOnQt, AddEntryDialog)
 {
     module->DroppedPath = "/usr/bin/xterm";  // not a shortcut: the program itself
     int unloads = 0;
-    dialogs::Form2 dialog(*toolkit, *module, shortcuts, icons, narrow, [&] { ++unloads; });
+    dialogs::Form2 dialog(*toolkit, *module, shortcuts, icons, module->Texts(), [&] { ++unloads; });
     ShowAndSettle(dialog.Window());
 
     QWidget& window = WindowOf(dialog.Window());
@@ -116,7 +116,7 @@ TEST_F(DialogsOnQt, AddEntryDialog)
 TEST_F(DialogsOnQt, SettingsDialog)
 {
     int unloads = 0;
-    dialogs::Form3 dialog(*toolkit, *module, narrow, [&] { ++unloads; });
+    dialogs::Form3 dialog(*toolkit, *module, module->Texts(), [&] { ++unloads; });
     ShowAndSettle(dialog.Window());
 
     QWidget& window = WindowOf(dialog.Window());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Module1.h"
+#include "ListFile.h"
 #include "linux/LinuxServices.h"
 #include "Utf8.h"
 
@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(localeSet);
     const std::string& path = ListPath();
     static const auto narrow = platform::MakeLocaleNarrowText();
+    static const auto codePage932 = platform::MakeCodePageText(932);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     constexpr std::size_t kMaxLines = 16;
     std::vector<std::string> lines;
-    const bool read = launcher::ReadListFile(path, *narrow, lines, kMaxLines);
+    const bool read = launcher::ReadListFile(path, {*narrow, *codePage932}, lines, kMaxLines);
     static_cast<void>(std::remove(path.c_str()));
     if (!read) {
         std::abort();

@@ -15,7 +15,7 @@ protected:
     UnseenKeysTest()
     {
         module = std::make_unique<launcher::Module1>(launcher::LauncherServices{
-            toolkit, keys, clock, narrow, icons, starter, commands, changes, dir.Str(), false});
+            toolkit, keys, clock, narrow, *codePage932, icons, starter, commands, changes, dir.Str(), false});
         WriteEntries(12);
         StartUp();
         module->Pass();

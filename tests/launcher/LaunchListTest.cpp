@@ -216,3 +216,56 @@ TEST_F(LauncherTest, AMegabyteLineIsOneEntryWithACutName)
 
 }  // namespace
 }  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+// On Japanese Windows the narrow code page is 932, where the second byte of ソ,
+// 表, 予 and many more is a backslash: the name is found in the text, not in its bytes.
+struct Cp932NameCase {
+    const char* label;
+    std::string path;
+    std::string name;
+};
+void PrintTo(const Cp932NameCase& c, std::ostream* out) { *out << c.label; }
+
+class EntryNamesInCodePage932 : public LauncherTest, public ::testing::WithParamInterface<Cp932NameCase> {
+protected:
+    EntryNamesInCodePage932()
+        : japanese(std::make_unique<launcher::Module1>(launcher::LauncherServices{
+              toolkit, keys, clock, *codePage932, *codePage932, icons, starter, commands, changes, dir.Str()}))
+    {
+    }
+    std::unique_ptr<launcher::Module1> japanese;
+};
+
+TEST_P(EntryNamesInCodePage932, AreWholeCharacters) { EXPECT_EQ(japanese->EntryName(GetParam().path), GetParam().name); }
+
+// 'a' then 200 two-byte characters: 261 bytes end after the 130th; "ab" then
+// the same: a cut at 261 bytes would fall inside the 130th, so 129 stay.
+std::string Repeated(const std::string& start, const char* character, int count)
+{
+    std::string s = start;
+    for (int i = 0; i < count; ++i) {
+        s += character;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EntryNamesInCodePage932,
+    ::testing::Values(Cp932NameCase{"Hyouji", "C:\\ソフト\\表示.exe", "表示.exe"},
+                      Cp932NameCase{"Sosu", "C:\\Tools\\ソース.exe", "ソース.exe"},
+                      Cp932NameCase{"Yoteihyou", "C:\\能力\\予定表.exe", "予定表.exe"},
+                      Cp932NameCase{"So", "C:\\x\\ソ.exe", "ソ.exe"},
+                      Cp932NameCase{"FolderEndingInSo", "C:\\アプリソ\\メモ.exe", "メモ.exe"},
+                      Cp932NameCase{"NoSeparator", "表", "表"},
+                      Cp932NameCase{"CutAfterAWholeCharacter", "C:\\" + Repeated("a", "表", 200),
+                                    Repeated("a", "表", 130)},
+                      Cp932NameCase{"CutBeforeACharacterThatWouldNotFit", "C:\\" + Repeated("ab", "ソ", 200),
+                                    Repeated("ab", "ソ", 129)},
+                      Cp932NameCase{"NoFormInTheCodePage", "C:\\Café\\menü.exe", "men?.exe"}),
+    [](const auto& test) { return std::string(test.param.label); });
+
+}  // namespace
+}  // namespace launchertest

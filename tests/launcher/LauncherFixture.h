@@ -56,7 +56,7 @@ protected:
     {
         WritePictures();
         module = std::make_unique<launcher::Module1>(launcher::LauncherServices{
-            toolkit, keys, clock, narrow, icons, starter, commands, changes, dir.Str()});
+            toolkit, keys, clock, narrow, *codePage932, icons, starter, commands, changes, dir.Str()});
         // Each wait for events lets the time it was given pass.
         toolkit.onWait = [this](std::uint32_t ms) { clock.now += ms; };
     }

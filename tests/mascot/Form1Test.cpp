@@ -29,7 +29,7 @@ protected:
     HeadlessMenu& Menu() { return static_cast<HeadlessMenu&>(*form->PM); }
 
     platform::headless::HeadlessToolkit toolkit;
-    launcher::Module1 module{{toolkit, keys, clock, narrow, icons, starter, commands, changes, "."}};
+    launcher::Module1 module{{toolkit, keys, clock, narrow, *codePage932, icons, starter, commands, changes, "."}};
     int settingsShown = 0;
     int addEntryShown = 0;
     std::unique_ptr<mascot::Form1> form;

@@ -1,0 +1,253 @@
+#include "ListFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "NarrowText.h"
+#include "RegularFile.h"
+#include "Utf8.h"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string Utf8(const fs::path& path) { return formats::utf8::FromPath(path); }
+
+// The whole list file, or why it cannot be read.
+struct WholeFile {
+    bool read = false;
+    std::string bytes;
+    std::string problem;  // Japanese, naming the file
+};
+
+WholeFile ReadWholeFile(const std::string& path)
+{
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxListBytes);
+    if (!read.Ok()) {
+        return {false, {}, platform::ReadFaultMessage(path, read)};
+    }
+    return {true, std::string(read.bytes.begin(), read.bytes.end()), {}};
+}
+
+// What the reader found out about a file's bytes.
+struct Inspection {
+    ListFormat format;
+    std::string_view body;  // the text after the byte-order mark
+    bool ascii = false;
+    bool validUtf8 = false;
+};
+
+Inspection Inspect(std::string_view bytes, const ListTexts& texts)
+{
+    Inspection seen;
+    seen.format.byteOrderMark = bytes.starts_with(kByteOrderMark);
+    seen.body = seen.format.byteOrderMark ? bytes.substr(kByteOrderMark.size()) : bytes;
+    seen.ascii = formats::utf8::IsAscii(seen.body);
+    seen.validUtf8 = seen.ascii || formats::utf8::IsValid(seen.body);
+    if (seen.format.byteOrderMark || (seen.validUtf8 && !seen.ascii)) {
+        seen.format.encoding = ListEncoding::Utf8;
+    } else if (!seen.validUtf8 && texts.narrow.IsUtf8()) {
+        seen.format.encoding = ListEncoding::CodePage932;
+    } else {
+        seen.format.encoding = ListEncoding::Narrow;
+    }
+    const std::size_t end = seen.body.find_first_of("\r\n");
+    if (end != std::string_view::npos) {
+        const bool crLf = seen.body[end] == '\r' && end + 1 < seen.body.size() && seen.body[end + 1] == '\n';
+        seen.format.lineEnd = crLf ? "\r\n" : std::string(1, seen.body[end]);
+    }
+    return seen;
+}
+
+// The bytes of the first maxLines lines (with their line ends). A line end is
+// found in the raw bytes: no code page a list is read in has CR or LF inside
+// a character.
+std::string_view FirstLines(std::string_view text, std::size_t maxLines)
+{
+    std::size_t start = 0;
+    for (std::size_t line = 0; line < maxLines && start < text.size(); ++line) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            return text;
+        }
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
+            ++start;  // CR LF is one line end
+        }
+    }
+    return text.substr(0, start);
+}
+
+std::string Decode(std::string_view text, const Inspection& seen, const ListTexts& texts)
+{
+    if (seen.ascii) {
+        return std::string(text);
+    }
+    switch (seen.format.encoding) {
+    case ListEncoding::Utf8:
+        return seen.validUtf8 ? std::string(text) : formats::utf8::Sanitize(text);
+    case ListEncoding::Narrow:
+        return texts.narrow.FromNarrow(text);
+    case ListEncoding::CodePage932:
+        return texts.codePage932.FromNarrow(text);
+    }
+    return formats::utf8::Sanitize(text);
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
+            ++start;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> LinesOf(std::string_view bytes, const ListTexts& texts, std::size_t maxLines)
+{
+    const Inspection seen = Inspect(bytes, texts);
+    return SplitLines(Decode(FirstLines(seen.body, maxLines), seen, texts));
+}
+
+// The line in the file's encoding; nothing when the encoding cannot hold it.
+std::optional<std::string> Encode(std::string_view line, ListEncoding encoding, const ListTexts& texts)
+{
+    switch (encoding) {
+    case ListEncoding::Utf8:
+        break;
+    case ListEncoding::Narrow:
+        return texts.narrow.ToNarrow(line);
+    case ListEncoding::CodePage932:
+        return texts.codePage932.ToNarrow(line);
+    }
+    if (!formats::utf8::IsValid(line)) {
+        return std::nullopt;
+    }
+    return std::string(line);
+}
+
+AppendOutcome Refused(const std::string& problem) { return {false, problem}; }
+
+// Puts the file back the way it was before the append began. Returns false
+// when that did not work either.
+bool Restore(const fs::path& file, bool existed, std::uintmax_t oldSize)
+{
+    std::error_code error;
+    if (!existed) {
+        fs::remove(file, error);
+        return !error;
+    }
+    if (fs::file_size(file, error) == oldSize && !error) {
+        return true;
+    }
+    fs::resize_file(file, oldSize, error);
+    return !error;
+}
+
+}  // namespace
+
+ListFormat DetectListFormat(std::string_view bytes, const ListTexts& texts) { return Inspect(bytes, texts).format; }
+
+std::vector<std::string> DecodeListLines(std::string_view bytes, const ListTexts& texts, std::size_t maxLines)
+{
+    return LinesOf(bytes, texts, maxLines);
+}
+
+bool ReadListFile(const std::string& path, const ListTexts& texts, std::vector<std::string>& lines,
+                  std::size_t maxLines, std::string* problem)
+{
+    const WholeFile file = ReadWholeFile(path);
+    if (!file.read) {
+        if (problem != nullptr) {
+            *problem = file.problem;
+        }
+        return false;
+    }
+    lines = LinesOf(file.bytes, texts, maxLines);
+    return true;
+}
+
+AppendOutcome AppendListLine(const std::string& path, std::string_view line, const ListTexts& texts)
+{
+    const fs::path file = formats::utf8::ToPath(path);
+    std::error_code error;
+    const fs::path folder = file.parent_path();
+    if (!fs::is_directory(folder, error)) {
+        return Refused("Data フォルダが見つからないため、リストに追加できませんでした: " + Utf8(folder));
+    }
+    const fs::file_status status = fs::status(file, error);
+    if (error && status.type() != fs::file_type::not_found) {
+        return Refused("リストファイルを調べられませんでした: " + Utf8(file));
+    }
+    const bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(status)) {
+        return Refused("リストファイルが普通のファイルではないため、書き込めません: " + Utf8(file));
+    }
+    std::string old;
+    if (existed) {
+        WholeFile whole = ReadWholeFile(path);
+        if (!whole.read) {
+            return Refused("リストファイルを読めないため、書き込めません。" + whole.problem);
+        }
+        old = std::move(whole.bytes);
+    }
+
+    const Inspection seen = Inspect(old, texts);
+    const std::optional<std::string> encoded = Encode(line, seen.format.encoding, texts);
+    if (!encoded) {
+        return Refused("ファイル場所に、リストファイルの文字コードで表せない文字が含まれているため、追加できません。");
+    }
+    std::string bytes;
+    if (!seen.body.empty() && seen.body.back() != '\r' && seen.body.back() != '\n') {
+        bytes += seen.format.lineEnd;
+    }
+    bytes += *encoded;
+    bytes += seen.format.lineEnd;
+
+    // The file must read as before, with the new line after the old ones: text
+    // that would make it look like another encoding is not written.
+    std::vector<std::string> expected = LinesOf(old, texts, std::string::npos);
+    expected.emplace_back(line);
+    if (LinesOf(old + bytes, texts, std::string::npos) != expected) {
+        return Refused("この場所を追加すると、リストファイルの文字コードが正しく判別できなくなるため、追加できません。");
+    }
+
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    if (!out) {
+        return Refused("リストファイルに書き込めませんでした: " + Utf8(file));
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    out.close();
+    if (!out) {
+        if (!Restore(file, existed, old.size())) {
+            return Refused("リストファイルへの書き込みに失敗し、元に戻せませんでした: " + Utf8(file));
+        }
+        return Refused("リストファイルへの書き込みに失敗しました (ファイルは元のままです): " + Utf8(file));
+    }
+    return {true, {}};
+}
+
+std::string WithoutLineBreaks(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
+}
+
+}  // namespace launcher
