@@ -107,7 +107,10 @@ Seeds BmpSeeds()
 Seeds ListFileSeeds()
 {
     return {"C:\\Windows\\notepad.exe\r\n/usr/bin/xterm\r\n\"/opt/my app/run\" -x\r\n",
-            "/usr/bin/xclock\n\xe3\x83\xa1\xe3\x83\xa2\nlast line without end", "\r\n\r\n\n\r"};
+            "/usr/bin/xclock\n\xe3\x83\xa1\xe3\x83\xa2\nlast line without end", "\r\n\r\n\n\r",
+            // Notepad's UTF-8 with its byte-order mark (C:\ツ\a.exe); a list from Japanese Windows
+            // (C:\ソ\表示.exe).
+            "\xEF\xBB\xBF" "C:\\\xe3\x83\x84\\a.exe\r\n", "C:\\\x83\x5C\\\x95\x5C\x8E\xA6.exe\r\nb.exe"};
 }
 
 }  // namespace
