@@ -58,6 +58,7 @@ Form2::Form2(platform::Toolkit& toolkit, launcher::Module1& module, platform::Sh
 
 void Form2::Load()
 {
+    std::string path;
     const platform::ShortcutResult dropped = shortcuts_.Resolve(module_.DroppedPath);
     switch (dropped.kind) {
     case platform::ShortcutResult::Kind::Target:
@@ -65,12 +66,12 @@ void Form2::Load()
             Text2->SetText("リンク先のないショートカットのため追加できません");
             Command1->SetEnabled(false);
         } else {
-            Text1->SetText(dropped.target);
+            path = dropped.target;
         }
         break;
     case platform::ShortcutResult::Kind::NotShortcut:
         // Dropping a program itself adds that program.
-        Text1->SetText(module_.DroppedPath);
+        path = module_.DroppedPath;
         break;
     case platform::ShortcutResult::Kind::Damaged:
         Text2->SetText(dropped.error.empty() ? std::string("ショートカットを読み込めません")
@@ -79,11 +80,16 @@ void Form2::Load()
         break;
     }
 
-    const std::string path = Text1->Text();
     if (!path.empty()) {
-        Text2->SetText(module_.EntryName(path));
-        if (const std::shared_ptr<const image::Image> icon = icons_.FirstIcon(path); icon && !icon->Empty()) {
-            Picture1->DrawIcon(2, 2, *icon);
+        if (const std::string problem = launcher::WhyNotAnEntry(path); !problem.empty()) {
+            Text2->SetText(problem);
+            Command1->SetEnabled(false);
+        } else {
+            Text1->SetText(path);
+            Text2->SetText(module_.EntryName(path));
+            if (const std::shared_ptr<const image::Image> icon = icons_.FirstIcon(path); icon && !icon->Empty()) {
+                Picture1->DrawIcon(2, 2, *icon);
+            }
         }
     }
     Text1->SetFocus();

@@ -250,4 +250,15 @@ std::string WithoutLineBreaks(std::string text)
     return text;
 }
 
+std::string WhyNotAnEntry(std::string_view name)
+{
+    if (name.find_first_of("\r\n") != std::string_view::npos) {
+        return "名前に改行が含まれているため、リストに追加できません (リストには 1 行に 1 つの名前しか書けません)";
+    }
+    if (!formats::utf8::IsValid(name)) {
+        return "名前に文字として読めないバイトが含まれているため、リストに追加できません (リストにはこの名前を書けません)";
+    }
+    return {};
+}
+
 }  // namespace launcher

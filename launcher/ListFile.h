@@ -76,4 +76,9 @@ AppendOutcome AppendListLine(const std::string& path, std::string_view line, con
 // One entry is one line: the text with every CR and LF taken out.
 std::string WithoutLineBreaks(std::string text);
 
+// Why the name of a file cannot become an entry, for the user; empty when it
+// can. An entry is one line of text: a name with a line break, or one whose
+// bytes are not UTF-8, would be written as the name of another file.
+std::string WhyNotAnEntry(std::string_view name);
+
 }  // namespace launcher

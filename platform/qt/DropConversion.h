@@ -8,7 +8,8 @@
 namespace platform::qt {
 
 // Local files (text/uri-list) give hasFiles and the paths in the order of the
-// drag; remote addresses among them are left out. Anything else has no files.
+// drag, each as the bytes of its name (UTF-8 for every name that is UTF-8);
+// remote addresses among them are left out. Anything else has no files.
 DropData DropDataFromMime(const QMimeData& mime);
 
 }  // namespace platform::qt

@@ -42,7 +42,8 @@ constexpr PixelRect TwipsRect(int left, int top, int width, int height)
 enum MouseButtons : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 // What a drop carried: a file list (local paths, in the order of the drag) or
-// something else (text, images...), which has no files.
+// something else (text, images...), which has no files. A path is UTF-8, but for
+// a name that is not: that keeps the bytes the file system names it by.
 struct DropData {
     bool hasFiles = false;
     std::vector<std::string> files;

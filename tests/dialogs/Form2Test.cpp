@@ -119,6 +119,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "リンク先のないショートカット", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A name the list cannot hold would be written as another file's name (a line
+// break splits or joins entries, bytes that are not UTF-8 become U+FFFD): the
+// dialog says so and 決定 writes nothing.
+struct UnlistableCase {
+    const char* name;
+    std::string dropped;
+    std::optional<std::string> target;  // none: the dropped file is not a shortcut
+    const char* message;
+};
+void PrintTo(const UnlistableCase& c, std::ostream* out) { *out << c.name; }
+
+class Form2UnlistableNames : public Form2Test, public ::testing::WithParamInterface<UnlistableCase> {};
+
+TEST_P(Form2UnlistableNames, AreRefusedAndNothingIsWritten)
+{
+    const UnlistableCase& c = GetParam();
+    if (c.target) {
+        GiveShortcut(c.dropped, *c.target);
+    }
+    dialogs::Form2& dialog = Drop(c.dropped);
+    EXPECT_EQ(dialog.Text1->Text(), "");
+    EXPECT_EQ(dialog.Text2->Text().rfind(c.message, 0), 0u) << dialog.Text2->Text();
+    EXPECT_FALSE(As<HeadlessButton>(dialog.Command1).enabled);
+    EXPECT_TRUE(icons.asked.empty());
+
+    As<HeadlessButton>(dialog.Command1).Click();
+    EXPECT_EQ(ListBytes(), ThreeEntries());
+    EXPECT_EQ(module->LineCount, 3);
+    ExpectStillOpen(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Form2UnlistableNames,
+    ::testing::Values(
+        UnlistableCase{"LineFeedInTheName", "/home/user/new\nline", std::nullopt, "名前に改行"},
+        UnlistableCase{"CarriageReturnInTheName", "/home/user/run\r.sh", std::nullopt, "名前に改行"},
+        UnlistableCase{"NameNotUtf8", "/home/user/a\xFF" "b", std::nullopt, "名前に文字として読めないバイト"},
+        UnlistableCase{"NameInCodePage932", "/home/user/\x95\x5C\x8E\xA6", std::nullopt, "名前に文字として読めないバイト"},
+        UnlistableCase{"ShortcutTargetWithALineBreak", "/home/user/Desktop/Split.lnk", "/opt/a\nb", "名前に改行"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 struct AppendCase {
     const char* name;
     std::optional<std::string> listBefore;  // none: the file is missing

@@ -33,6 +33,10 @@ TEST_F(DropDataFromMime, LocalFilesInOrderAndNothingElse)
         {"text only", {}, "just text", {false, {}}},
         {"a web address only", {QUrl("https://example.org/x")}, {}, {false, {}}},
         {"a web address and a file", {QUrl("https://example.org/x"), QUrl::fromLocalFile("/usr/bin/xeyes")}, {}, {true, {"/usr/bin/xeyes"}}},
+        // Names as the file system has them, which the list cannot hold.
+        {"a name with a line break", {QUrl::fromEncoded("file:///tmp/new%0Aline")}, {}, {true, {"/tmp/new\nline"}}},
+        {"a name that is not UTF-8", {QUrl::fromEncoded("file:///tmp/a%FF%83%5Cb")}, {}, {true, {"/tmp/a\xFF\x83\\b"}}},
+        {"a percent sign in a name", {QUrl::fromLocalFile("/tmp/100%.sh")}, {}, {true, {"/tmp/100%.sh"}}},
     };
     for (const MimeCase& c : cases) {
         QMimeData mime;
