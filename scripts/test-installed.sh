@@ -9,6 +9,7 @@
 #                                          (tests/gui/tools), e.g. build/ci
 set -uo pipefail
 cd "$(dirname "$0")/.."
+export PATH="$PATH:/usr/sbin:/sbin"  # useradd, userdel, runuser
 root=$(pwd)
 tools="${1:?usage: scripts/test-installed.sh BUILD_DIR}/tests/gui/tools"
 skip() { echo "SKIPPED: $*"; echo "0 passed, 0 failed, 1 skipped"; exit 0; }
@@ -61,8 +62,9 @@ while IFS= read -r path; do
 done <"$work/files"
 [ -e /usr/share/mascot ] && fail "left after removing the package: /usr/share/mascot"
 [ -e /usr/bin/mascot ] && fail "left after removing the package: /usr/bin/mascot"
-# Nothing of hers outside the user's home: the files the package's program made.
-left=$(find / -xdev \( -path "$home" -o -path /proc -o -path "$work" \) -prune -o -user "$user" -print 2>/dev/null | head -5)
+# Nothing of hers outside the user's home: no file the user's programs made in
+# the places anyone may write to besides it.
+left=$(find /tmp /var/tmp /dev/shm /run /var/lock /var/crash -path "$work" -prune -o -user "$user" -print 2>/dev/null | head -5)
 [ -z "$left" ] || fail "files of the test user outside the home: $left"
 
 if [ "$failed" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
