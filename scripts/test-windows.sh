@@ -65,7 +65,9 @@ skip() { skipped=$((skipped + 1)); echo "SKIP: $*"; }
 # expected_failures is known to fail until a fix lands: its failure is
 # reported (XFAIL) and not counted as one, and its passing is pointed out.
 #   names: the balloon cuts code-page-932 names at a trail byte 0x5C.
-expected_failures=" names "
+#   above: under Wine she loses her always-on-top state once the other forms
+#          are created owned by her window.
+expected_failures=" names above "
 check() {
   local name=$1 message=$2
   shift 2
@@ -190,6 +192,15 @@ window_shown() {
   [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 class_shown() { xwininfo -root -tree 2>/dev/null | grep -q "(\"$1\" "; }
+stays_above() { xprop -id "$HER" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+# Ends the notepad she started (by the process id Wine gives its window).
+close_notepad() {
+  local id pid
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/\("notepad.exe" "notepad.exe"\)/ && !/Default IME/ {print $1; exit}')
+  pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = \([0-9]*\)$/\1/p')
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  wait_until 5000 eval '! class_shown notepad.exe' || echo "  (notepad did not end)"
+}
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # start_her FOLDER: starts the folder's mascot.exe from there; MASCOT_PID.
@@ -332,9 +343,16 @@ japanese() {
       [ "$differing" = 0 ]
   fi
 
-  # Enter on the first row starts C:\Windows\notepad.exe.
+  # Enter on the first row starts C:\Windows\notepad.exe, which opens under
+  # her: she is always on top.
   xdotool key --window "$HER" Return
-  if wait_until 15000 class_shown notepad.exe; then pass "Enter starts C:\\Windows\\notepad.exe"; else fail "Enter did not start notepad.exe"; fi
+  if wait_until 15000 class_shown notepad.exe; then
+    pass "Enter starts C:\\Windows\\notepad.exe"
+    check above "she stays above the program she started (_NET_WM_STATE_ABOVE)" stays_above
+    close_notepad
+  else
+    fail "Enter did not start notepad.exe"
+  fi
 
   japanese_drop "$folder" "$list"
   quit_her
