@@ -385,14 +385,18 @@ japanese_drop() {
   local drag_pid=$!
   wait_until 10000 grep -q '^ready$' "$out" || { fail "the drag source did not show"; kill "$drag_pid"; return; }
   local from_x=$((src_x + 30)) from_y=$((src_y + 30)) to_x=$((HER_X + 70)) to_y=$((HER_Y + 100)) i
+  local beside_x=$((HER_X + 217 + 8))
+  # To just right of her window, then straight onto the balloon: the one drag
+  # position she answers is the target; the release waits for her answer.
   xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
   for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --sync $((from_x + (to_x - from_x) * i / 10)) $((from_y + (to_y - from_y) * i / 10))
+    xdotool mousemove --sync $((from_x + (beside_x - from_x) * i / 10)) $((from_y + (to_y - from_y) * i / 10))
   done
-  # Moves over the target until it answers the drag positions, then the release.
-  xdotool mousemove --sync $((to_x + 1)) "$to_y" mousemove --sync "$to_x" "$to_y"
+  xdotool mousemove --sync "$to_x" "$to_y"
+  wait_until 5000 grep -q '^over \(copy\|move\|link\)' "$out" || echo "  (she did not answer the drag over the balloon)"
   xdotool mouseup 1
   wait_until 5000 grep -q '^dropped' "$out" || { fail "the drag did not end"; kill "$drag_pid"; return; }
+  grep -q '^dropped copy$' "$out" || echo "  the drag source says: $(tr '\n' ' ' <"$out")"
   if ! wait_until 10000 window_shown 'ファイルの追加' mascot.exe; then
     check drop "the dropped shortcut opened the add-entry dialog" false
     kill "$drag_pid"
