@@ -20,6 +20,8 @@ set -euo pipefail
 run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  # scalable (SVG) icons of icon themes, drawn by Qt's SVG module
+  qt6-svg-dev
   libx11-dev libxi-dev libxext-dev
   libpng-dev
   # a Japanese font so the balloon's text is readable

@@ -8,6 +8,7 @@
 #include "linux/FileBytes.h"
 #include "linux/IconSearch.h"
 #include "linux/IconTheme.h"
+#include "linux/IconThemeIndex.h"
 #include "linux/LinuxServices.h"
 #include "linux/PngDecoderLibpng.h"
 #include "IconReader.h"
@@ -37,7 +38,7 @@ std::vector<std::string> SplitFolders(const char* value, const char* fallback)
 
 // A Windows program or icon file, known by its content: its own first icon
 // (null when it has none). Nothing for every other kind of file.
-std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string& path)
+std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string& path, const PictureDecoder& decode)
 {
     const auto head = ReadFileStart(path, kHeadBytes);
     const bool mayBeProgram = head && head->size() >= 2 && (*head)[0] == 'M' && (*head)[1] == 'Z';
@@ -49,7 +50,7 @@ std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string
     if (!whole || formats::DetectIconFile(*whole) == formats::IconFileKind::None) {
         return std::nullopt;
     }
-    auto icon = formats::ReadFirstIcon(*whole, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+    auto icon = DecodePictureFile(*whole, decode);
     if (!icon) {
         return std::shared_ptr<const image::Image>();
     }
@@ -58,8 +59,8 @@ std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string
 
 class LinuxIconSource final : public IconSource {
 public:
-    explicit LinuxIconSource(IconSearchFolders folders)
-        : folders_(std::move(folders)), entries_(folders_.applications, folders_.searchPath)
+    LinuxIconSource(IconSearchFolders folders, PictureDecoder decode)
+        : folders_(std::move(folders)), decode_(std::move(decode)), entries_(folders_.applications, folders_.searchPath)
     {
     }
 
@@ -86,13 +87,13 @@ private:
             return nullptr;
         }
         if (path.find('/') != std::string::npos) {
-            if (auto icon = WindowsIcon(path)) {
+            if (auto icon = WindowsIcon(path, decode_)) {
                 return *icon;
             }
         }
         const auto program = ProgramIdentity(path, folders_.searchPath);
         const auto iconName = program ? entries_.IconFor(*program) : std::nullopt;
-        auto image = iconName ? FindIconImage(*iconName, folders_) : std::nullopt;
+        auto image = iconName ? FindIconImage(*iconName, folders_, decode_) : std::nullopt;
         if (!image) {
             return nullptr;
         }
@@ -100,6 +101,7 @@ private:
     }
 
     IconSearchFolders folders_;
+    PictureDecoder decode_;
     DesktopEntryIndex entries_;
     std::unordered_map<std::string, std::shared_ptr<const image::Image>> cache_;
 };
@@ -132,14 +134,21 @@ IconSearchFolders IconSearchFolders::FromEnvironment()
         folders.pixmaps.push_back(folder + "/pixmaps");
     }
     folders.searchPath = SearchPathFromEnvironment();
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    folders.userTheme = UserIconTheme(configHome != nullptr && *configHome != '\0' ? configHome : homeFolder + "/.config", homeFolder,
+                                      desktop != nullptr && std::string_view(desktop).find("KDE") != std::string_view::npos);
     return folders;
 }
 
-std::unique_ptr<IconSource> MakeLinuxIconSource(IconSearchFolders folders)
+std::unique_ptr<IconSource> MakeLinuxIconSource(IconSearchFolders folders, PictureDecoder decode)
 {
-    return std::make_unique<LinuxIconSource>(std::move(folders));
+    return std::make_unique<LinuxIconSource>(std::move(folders), std::move(decode));
 }
 
-std::unique_ptr<IconSource> MakeLinuxIconSource() { return MakeLinuxIconSource(IconSearchFolders::FromEnvironment()); }
+std::unique_ptr<IconSource> MakeLinuxIconSource(PictureDecoder decode)
+{
+    return MakeLinuxIconSource(IconSearchFolders::FromEnvironment(), std::move(decode));
+}
 
 }  // namespace platform

@@ -1,16 +1,17 @@
 #include "linux/IconTheme.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "linux/FileBytes.h"
+#include "linux/IconThemeIndex.h"
 #include "linux/PngDecoderLibpng.h"
 #include "ImageScaling.h"
 #include "IconReader.h"
+#include "PngChunks.h"
 #include "XpmImage.h"
 
 namespace platform {
@@ -33,61 +34,17 @@ image::Image ToIconSize(image::Image image)
     return formats::ScaleImage(image, formats::kIconSide, formats::kIconSide);
 }
 
-std::optional<image::Image> LoadPicture(const std::string& path)
+std::optional<image::Image> LoadPicture(const std::string& path, const PictureDecoder& decode)
 {
     const auto bytes = ReadFileBytes(path, kMaxPictureBytes);
     if (!bytes) {
         return std::nullopt;
     }
-    auto image = DecodePictureFile(*bytes);
+    auto image = DecodePictureFile(*bytes, decode);
     if (!image) {
         return std::nullopt;
     }
     return ToIconSize(std::move(*image));
-}
-
-// The side of a theme size folder: "48x48" and "48x48@2" give 48; others nothing.
-std::optional<int> FolderSide(std::string_view name)
-{
-    int width = 0;
-    int height = 0;
-    const char* end = name.data() + name.size();
-    auto [afterWidth, e1] = std::from_chars(name.data(), end, width);
-    if (e1 != std::errc() || afterWidth == end || *afterWidth != 'x') {
-        return std::nullopt;
-    }
-    auto [afterHeight, e2] = std::from_chars(afterWidth + 1, end, height);
-    if (e2 != std::errc() || width != height || width <= 0 || (afterHeight != end && *afterHeight != '@')) {
-        return std::nullopt;
-    }
-    return width;
-}
-
-// The size folders of the hicolor themes other than 32x32, best first.
-std::vector<std::string> OtherSizeFolders(const IconSearchFolders& folders)
-{
-    struct SizeFolder {
-        int side;
-        std::size_t order;
-        std::string path;
-    };
-    std::vector<SizeFolder> found;
-    for (const std::string& themes : folders.iconThemes) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(themes) / "hicolor", error)) {
-            const auto side = FolderSide(entry.path().filename().string());
-            if (side && *side != formats::kIconSide) {
-                found.push_back({*side, found.size(), entry.path().string()});
-            }
-        }
-    }
-    const auto rank = [](int side) { return side > formats::kIconSide ? std::pair{0, side} : std::pair{1, -side}; };
-    std::stable_sort(found.begin(), found.end(), [&](const SizeFolder& a, const SizeFolder& b) { return rank(a.side) < rank(b.side); });
-    std::vector<std::string> paths;
-    for (SizeFolder& folder : found) {
-        paths.push_back(std::move(folder.path));
-    }
-    return paths;
 }
 
 std::string WithoutImageExtension(const std::string& name)
@@ -100,10 +57,10 @@ std::string WithoutImageExtension(const std::string& name)
     return name;
 }
 
-std::optional<image::Image> FirstPicture(const std::string& folder, const std::string& name)
+std::optional<image::Image> FirstPicture(const std::string& folder, const std::string& name, const PictureDecoder& decode)
 {
-    for (const char* extension : {".png", ".xpm"}) {
-        if (auto image = LoadPicture(folder + "/" + name + extension)) {
+    for (const char* extension : {".png", ".svg", ".xpm"}) {
+        if (auto image = LoadPicture(folder + "/" + name + extension, decode)) {
             return image;
         }
     }
@@ -112,51 +69,57 @@ std::optional<image::Image> FirstPicture(const std::string& folder, const std::s
 
 }  // namespace
 
-std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes)
+std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes, const PictureDecoder& decode)
 {
+    if (formats::DetectIconFile(bytes) != formats::IconFileKind::None) {
+        if (decode) {
+            return formats::ReadFirstIcon(bytes, decode);
+        }
+        return formats::ReadFirstIcon(bytes, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+    }
+    if (StartsWith(bytes, kPngSignature) && !formats::PngChunksFit(bytes)) {
+        return std::nullopt;  // a length field claiming more than the file holds
+    }
+    if (decode) {
+        return decode(bytes);
+    }
     if (StartsWith(bytes, kPngSignature)) {
         return DecodePngWithLibpng(bytes);
     }
     if (StartsWith(bytes, "/* XPM */")) {
         return formats::DecodeXpm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    if (formats::DetectIconFile(bytes) != formats::IconFileKind::None) {
-        return formats::ReadFirstIcon(bytes, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
-    }
     return std::nullopt;
 }
 
-std::optional<image::Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders)
+std::optional<image::Image> FindIconImage(const std::string& icon, const IconSearchFolders& folders, const PictureDecoder& decode)
 {
     if (icon.empty()) {
         return std::nullopt;
     }
     if (icon.front() == '/') {
-        return LoadPicture(icon);
+        return LoadPicture(icon, decode);
     }
     if (icon.find('/') != std::string::npos) {
         return std::nullopt;  // relative paths are not names of a theme
     }
     const std::string name = WithoutImageExtension(icon);
-    for (const std::string& themes : folders.iconThemes) {
-        if (auto image = FirstPicture(themes + "/hicolor/32x32/apps", name)) {
-            return image;
-        }
-    }
-    for (const std::string& sizeFolder : OtherSizeFolders(folders)) {
-        if (auto image = FirstPicture(sizeFolder + "/apps", name)) {
-            return image;
+    for (const std::string& theme : ThemeChain(folders.userTheme, folders.iconThemes)) {
+        for (const ThemeFolder& folder : ThemeFolders(theme, folders.iconThemes)) {
+            if (auto image = FirstPicture(folder.path, name, decode)) {
+                return image;
+            }
         }
     }
     for (const std::string& pixmaps : folders.pixmaps) {
         if (name != icon) {  // the value named a file: that one first
-            if (auto image = LoadPicture(pixmaps + "/" + icon)) {
+            if (auto image = LoadPicture(pixmaps + "/" + icon, decode)) {
                 return image;
             }
         }
         // Loose icons often carry their size in the name, as in "tool_32x32.xpm".
         for (const char* size : {"", "_32x32", "_48x48", "_64x64", "_24x24", "_16x16"}) {
-            if (auto image = FirstPicture(pixmaps, name + size)) {
+            if (auto image = FirstPicture(pixmaps, name + size, decode)) {
                 return image;
             }
         }

@@ -1,7 +1,11 @@
 // Makers of the Linux system services (the X11 ones are in x11/X11Services.h).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "Clock.h"
 #include "FileChanges.h"
@@ -19,7 +23,9 @@ std::unique_ptr<Clock> MakeMonotonicClock();
 // The locale's character set through iconv (UTF-8 when the locale says nothing else).
 std::unique_ptr<NarrowText> MakeLocaleNarrowText();
 // Icons of Windows programs and .ico files, and of Linux programs through their desktop entries.
-std::unique_ptr<IconSource> MakeLinuxIconSource();
+// Picture files are read through `decode` (PNG, XPM and SVG by Qt in the Qt
+// build); without one, by libpng and the program's XPM reader.
+std::unique_ptr<IconSource> MakeLinuxIconSource(std::function<std::optional<image::Image>(std::span<const std::uint8_t>)> decode = {});
 // Windows shortcuts, desktop entries and symbolic links.
 std::unique_ptr<ShortcutReader> MakeLinuxShortcutReader();
 // Changes of files told by inotify through the toolkit's event loop, their stamps where it cannot.

@@ -2,6 +2,7 @@
 // whose windows are Qt's: where the X server cannot tell the keys of other
 // windows, the keys typed into the program's own windows stand in.
 #include "OwnWindowKeys.h"
+#include "QtPictureDecoder.h"
 #include "SystemServices.h"
 #include "linux/DesktopSession.h"
 #include "linux/LinuxServices.h"
@@ -18,7 +19,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.codePage932 = MakeCodePageText(932);
-    services.icons = MakeLinuxIconSource();
+    services.icons = MakeLinuxIconSource(qt::DecodePictureWithQt);
     services.shortcuts = MakeLinuxShortcutReader();
     services.starter = MakeLinuxProgramStarter();
     // Under Wayland an X client sees keys only while an X window has the focus:

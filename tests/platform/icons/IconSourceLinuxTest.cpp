@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "linux/IconSearch.h"
 #include "linux/IconTheme.h"
+#include "linux/IconThemeIndex.h"
 #include "linux/PngDecoderLibpng.h"
 
 namespace {
@@ -155,6 +156,66 @@ TEST_F(LinuxIcons, TheUserFolderComesFirstAndDamagedIconsGiveNone)
     auto icons = platform::MakeLinuxIconSource(folders_);
     EXPECT_EQ(CentreOf(icons->FirstIcon(editor)), kGreen);
     EXPECT_EQ(icons->FirstIcon(broken), nullptr);
+}
+
+// Icons as the desktop shows them: the user's theme first, at any of its sizes,
+// then the themes it inherits, then hicolor; a theme's folders come from its
+// index.theme, and an inheritance loop ends.
+TEST_F(LinuxIcons, TheUsersThemeAndWhatItInheritsComeBeforeHicolor)
+{
+    WriteFile(dir_.Path() / "data/icons/Leafy/index.theme",
+              "[Icon Theme]\nName=Leafy\nInherits=Bark,hicolor\nDirectories=apps/48,apps/32,apps/scalable\n\n"
+              "[apps/48]\nSize=48\n\n[apps/32]\nSize=32\n\n[apps/scalable]\nSize=64\nType=Scalable\nMinSize=16\nMaxSize=256\n");
+    WriteFile(dir_.Path() / "user/icons/Bark/index.theme",
+              "[Icon Theme]\nName=Bark\nInherits=Leafy\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n");
+    WriteFile(dir_.Path() / "data/icons/Leafy/apps/32/editor.png", SolidPng(32, kRed));
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/editor.png", SolidPng(32, kBlue));
+    WriteFile(dir_.Path() / "data/icons/Leafy/apps/48/painter.png", SolidPng(48, kYellow));
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/painter.png", SolidPng(32, kBlue));
+    WriteFile(dir_.Path() / "user/icons/Bark/48x48/apps/viewer.png", SolidPng(48, kGreen));
+    WriteFile(dir_.Path() / "data/icons/hicolor/32x32/apps/viewer.png", SolidPng(32, kBlue));
+    WriteFile(dir_.Path() / "data/icons/hicolor/48x48/apps/terminal.png", SolidPng(48, kBlue));
+    folders_.userTheme = "Leafy";
+    const struct {
+        const char* icon;
+        std::uint32_t colour;
+    } cases[] = {
+        {"editor", kRed},       // the user's theme before hicolor
+        {"painter", kYellow},   // the user's theme at another size before hicolor at 32
+        {"viewer", kGreen},     // an inherited theme, from another theme folder
+        {"terminal", kBlue},    // hicolor last
+    };
+    for (const auto& c : cases) {
+        const auto icon = platform::FindIconImage(c.icon, folders_);
+        ASSERT_TRUE(icon.has_value()) << c.icon;
+        EXPECT_EQ(icon->At(16, 16), c.colour) << c.icon;
+    }
+    EXPECT_EQ(platform::ThemeChain(std::string("Leafy"), folders_.iconThemes), (std::vector<std::string>{"Leafy", "Bark", "hicolor"}));
+    EXPECT_EQ(platform::ThemeChain(std::nullopt, folders_.iconThemes), std::vector<std::string>{"hicolor"});
+}
+
+TEST(UserIconTheme, ComesFromTheDesktopsSettingsFiles)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* text;
+        bool kde;
+        std::optional<std::string> theme;
+    } cases[] = {
+        {"GTK 3", ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-theme-name=Adwaita\ngtk-icon-theme-name = Leafy\n", false, "Leafy"},
+        {"GTK 4", ".config/gtk-4.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Leafy\n", false, "Leafy"},
+        {"GTK 2", ".gtkrc-2.0", "gtk-icon-theme-name=\"Leafy\"\n", false, "Leafy"},
+        {"KDE in a KDE session", ".config/kdeglobals", "[General]\nName=x\n\n[Icons]\nTheme=breeze\n", true, "breeze"},
+        {"KDE's file elsewhere too", ".config/kdeglobals", "[Icons]\nTheme=breeze\n", false, "breeze"},
+        {"a group of another name", ".config/kdeglobals", "[Icons2]\nTheme=breeze\n", true, std::nullopt},
+        {"nothing", ".config/unrelated", "x=y\n", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const testsupport::TempDir home;
+        WriteFile(home.Path() / c.file, c.text);
+        EXPECT_EQ(platform::UserIconTheme(home.Str() + "/.config", home.Str(), c.kde), c.theme) << c.name;
+    }
 }
 
 TEST_F(LinuxIcons, ResultsAreKeptUntilTheApplicationFoldersChange)
