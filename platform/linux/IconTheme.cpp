@@ -72,10 +72,12 @@ std::optional<image::Image> FirstPicture(const std::string& folder, const std::s
 std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes, const PictureDecoder& decode)
 {
     if (formats::DetectIconFile(bytes) != formats::IconFileKind::None) {
-        if (decode) {
-            return formats::ReadFirstIcon(bytes, decode);
-        }
-        return formats::ReadFirstIcon(bytes, [](std::span<const std::uint8_t> png) { return DecodePngWithLibpng(png); });
+        return formats::ReadFirstIcon(bytes, [&decode](std::span<const std::uint8_t> png) -> std::optional<image::Image> {
+            if (!decode) {
+                return DecodePngWithLibpng(png);
+            }
+            return formats::PngChunksFit(png) ? decode(png) : std::nullopt;
+        });
     }
     if (StartsWith(bytes, kPngSignature) && !formats::PngChunksFit(bytes)) {
         return std::nullopt;  // a length field claiming more than the file holds
