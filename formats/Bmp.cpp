@@ -60,6 +60,7 @@ image::Image Decode(const ByteReader& in)
                           ") に重なっています");
     }
 
+    CheckDibData(in, header, pixelsAt);
     image::Image picture;
     picture.width = static_cast<int>(header.width);
     picture.height = static_cast<int>(header.height);

@@ -17,6 +17,11 @@ constexpr std::uint32_t kOs2MinHeaderSize = 16;
 constexpr std::uint32_t kOs2MaxHeaderSize = 64;  // OS/2 2.x BITMAPINFOHEADER2, which may be cut short
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kV5HeaderSize = 124;
+// A run of two bytes draws at most 255 pixels, so real RLE data is never much
+// smaller than that; a tiny file claiming a huge picture (drawn by its jumps
+// and line ends alone) is refused before its pixels are allocated.
+constexpr std::uint64_t kMostPixelsPerRleByte = 256;
+constexpr std::uint64_t kRlePixelsAnyway = 65536;
 // In OS/2 2.x headers these compression values mean something else.
 constexpr std::uint32_t kOs2Huffman = 3;
 constexpr std::uint32_t kOs2Rle24 = 4;
@@ -180,13 +185,9 @@ std::uint32_t* OutputRow(const DibHeader& h, image::Image& out, std::int64_t fil
 void DecodeUncompressed(const ByteReader& in, const DibHeader& h, std::uint64_t pixelsAt, const DibRules& rules,
                         const PaletteLookup* palette, image::Image& out)
 {
+    CheckDibData(in, h, pixelsAt);
     const std::uint64_t stride = DibRowBytes(h.width, h.bitsPerPixel);
     const std::uint64_t lastRow = (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.bitsPerPixel) + 7) / 8;
-    const std::uint64_t needed = stride * static_cast<std::uint64_t>(h.height - 1) + lastRow;
-    if (!in.Holds(pixelsAt, needed)) {
-        throw FormatError("画素データが足りません (" + Dimensions(h.width, h.height) + " に " + std::to_string(needed) +
-                          " バイト必要, 残りは " + std::to_string(pixelsAt <= in.Size() ? in.Size() - pixelsAt : 0) + " バイト)");
-    }
     const Channel red(h.masks[0]);
     const Channel green(h.masks[1]);
     const Channel blue(h.masks[2]);
@@ -306,6 +307,26 @@ void DecodeRunLength(const ByteReader& in, const DibHeader& h, std::uint64_t pix
 }
 
 }  // namespace
+
+void CheckDibData(const ByteReader& in, const DibHeader& h, std::uint64_t pixelsAt)
+{
+    const std::uint64_t remaining = pixelsAt <= in.Size() ? in.Size() - pixelsAt : 0;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
+    if (h.compression == DibCompression::Rle4 || h.compression == DibCompression::Rle8) {
+        if (pixels > kMostPixelsPerRleByte * remaining + kRlePixelsAnyway) {
+            throw FormatError("RLE 圧縮の画素データが画像の大きさ (" + Dimensions(h.width, h.height) + ") に比べて少なすぎます (" +
+                              std::to_string(remaining) + " バイト)");
+        }
+        return;
+    }
+    const std::uint64_t stride = DibRowBytes(h.width, h.bitsPerPixel);
+    const std::uint64_t lastRow = (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.bitsPerPixel) + 7) / 8;
+    const std::uint64_t needed = stride * static_cast<std::uint64_t>(h.height - 1) + lastRow;
+    if (needed > remaining) {
+        throw FormatError("画素データが足りません (" + Dimensions(h.width, h.height) + " に " + std::to_string(needed) +
+                          " バイト必要, 残りは " + std::to_string(remaining) + " バイト)");
+    }
+}
 
 std::uint64_t DibRowBytes(std::int64_t width, int bitsPerPixel)
 {

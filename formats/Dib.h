@@ -64,6 +64,12 @@ DibHeader ReadDibHeader(const ByteReader& in, std::uint64_t at, int rowsFactor =
 // throws FormatError when it declares more than its depth allows.
 std::uint32_t DibPaletteColours(const DibHeader& header);
 
+// Throws FormatError unless the bytes from `pixelsAt` can hold the picture's
+// pixels: all its rows when uncompressed, and for RLE at least one byte for
+// every 256 pixels (beyond the first 65,536). Cheap: meant to run before the
+// picture is allocated.
+void CheckDibData(const ByteReader& in, const DibHeader& header, std::uint64_t pixelsAt);
+
 // The bytes that uncompressed rows of the bitmap take, padding included.
 std::uint64_t DibRowBytes(std::int64_t width, int bitsPerPixel);
 

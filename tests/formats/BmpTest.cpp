@@ -185,6 +185,9 @@ std::vector<Damage> DamagedFiles()
         {"Jpeg", With32(v5, picturetest::kCompressionAt, 4), "JPEG"},
         {"Png", With32(v5, picturetest::kCompressionAt, 5), "PNG"},
         {"BrokenMask", With32(fields, 54, 0x00F0F000u), "ビットマスク"},
+        {"TinyRleClaimsAHugePicture",
+         With32(With32(With32(good, picturetest::kCompressionAt, 1), picturetest::kWidthAt, 16000), picturetest::kHeightAt, 4000),
+         "少なすぎ"},
     };
 }
 
