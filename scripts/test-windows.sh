@@ -278,6 +278,24 @@ release() {
   else
     fail "Down did not move the marker one row (from ${top_before:-none} to $(marker_top "$(shot down)"))"
   fi
+  # Later starts hand their command to her and end: --toggle hides the balloon,
+  # a plain start shows it again, and she stays the only maid.
+  local status=0
+  (cd "$folder" && exec timeout 60 wine ./mascot.exe --toggle </dev/null >/dev/null 2>&1) || status=$?
+  if [ $status = 0 ] && wait_until 3000 shows_hidden; then
+    pass "mascot.exe --toggle hides the running one's balloon"
+  else
+    fail "mascot.exe --toggle (status $status) did not hide her balloon"
+  fi
+  status=0
+  (cd "$folder" && exec timeout 60 wine ./mascot.exe </dev/null >/dev/null 2>&1) || status=$?
+  local maids
+  maids=$(xwininfo -root -tree 2>/dev/null | grep -c '"Form1": ("mascot.exe"')
+  if [ $status = 0 ] && wait_until 3000 shows_balloon && [ "$maids" = 1 ]; then
+    pass "a second start shows her balloon and leaves one maid"
+  else
+    fail "a second start (status $status) left $maids maids or did not show her balloon"
+  fi
   quit_her
   end_prefix
 }
