@@ -191,7 +191,7 @@ TEST(AppIcon, TheIcoFileHoldsEverySizeTheSameAsTheThemeFiles)
         SCOPED_TRACE("the " + std::to_string(side) + " px image");
         const std::size_t entry = 6 + 16 * i;
         EXPECT_EQ(bytes[entry], side & 0xFF) << "width (0 means 256)";
-        const std::size_t offset = bytes[entry + 12] | (bytes[entry + 13] << 8) | (std::size_t{bytes[entry + 14]} << 16);
+        const std::size_t offset = std::size_t{bytes[entry + 12]} | (std::size_t{bytes[entry + 13]} << 8) | (std::size_t{bytes[entry + 14]} << 16);
         ASSERT_LT(offset + 4, bytes.size());
         if (side == 256) {
             EXPECT_EQ(bytes[offset], 0x89) << "stored as PNG";
