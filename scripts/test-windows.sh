@@ -64,10 +64,9 @@ skip() { skipped=$((skipped + 1)); echo "SKIP: $*"; }
 # check NAME MESSAGE COMMAND...: a pass or a failure, but a check named in
 # expected_failures is known to fail until a fix lands: its failure is
 # reported (XFAIL) and not counted as one, and its passing is pointed out.
-#   names: the balloon cuts code-page-932 names at a trail byte 0x5C.
 #   above: under Wine she loses her always-on-top state once the other forms
 #          are created owned by her window.
-expected_failures=" names above "
+expected_failures=" above "
 check() {
   local name=$1 message=$2
   shift 2
