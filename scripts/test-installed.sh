@@ -5,17 +5,27 @@
 # removes the package and checks that none of its files is left. Needs root;
 # skipped otherwise, and when the package is already installed from elsewhere.
 #
-#   scripts/test-installed.sh BUILD_DIR    BUILD_DIR holds the GUI test tools
-#                                          (tests/gui/tools), e.g. build/ci
+#   scripts/test-installed.sh [BUILD_DIR]  BUILD_DIR holds the GUI test tools
+#                                          (tests/gui/tools), build/ci by default
+# What is missing is made first: the ci build's test tools, and the package
+# from that build (scripts/package-linux.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export PATH="$PATH:/usr/sbin:/sbin"  # useradd, userdel, runuser
 root=$(pwd)
-tools="${1:?usage: scripts/test-installed.sh BUILD_DIR}/tests/gui/tools"
+build=${1:-build/ci}
+tools="$build/tests/gui/tools"
 skip() { echo "SKIPPED: $*"; echo "0 passed, 0 failed, 1 skipped"; exit 0; }
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
 [ "$(id -u)" -eq 0 ] || skip "installing the package needs root"
+if [ ! -f "$build/CMakeCache.txt" ] && [ "$build" = build/ci ]; then
+  cmake --preset ci >/dev/null || { echo "FAILED: cmake --preset ci"; echo "0 passed, 1 failed"; exit 1; }
+fi
+cmake --build "$build" -j "$(nproc)" --target screen_probe wm_ready drag_source click_recorder >/dev/null ||
+  { echo "FAILED: the test tools do not build in $build"; echo "0 passed, 1 failed"; exit 1; }
+ls "$root"/build/packages/mascot_*.deb >/dev/null 2>&1 || bash scripts/package-linux.sh "$build" ||
+  { echo "FAILED: scripts/package-linux.sh $build"; echo "0 passed, 1 failed"; exit 1; }
 deb=$(ls "$root"/build/packages/mascot_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAILED: no package in build/packages (scripts/package-linux.sh)"; echo "0 passed, 1 failed"; exit 1; }
 dpkg-query -W -f='${Status}' mascot 2>/dev/null | grep -q 'install ok installed' &&
