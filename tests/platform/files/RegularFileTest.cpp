@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,16 +132,42 @@ TEST(ReadRegularFile, TheLimitIsCheckedBeforeReading)
     EXPECT_TRUE(overLimit.bytes.empty());
 }
 
-TEST(ReadRegularFile, AFileThatMayNotBeReadSaysSo)
+// The fault of reading `path` as a user who is not the administrator (a child
+// process as "nobody" when the tests run as root, who may read every file).
+ReadFault FaultAsAnOrdinaryUser(const fs::path& path)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the administrator may read every file";
+    if (::geteuid() != 0) {
+        return ReadRegularFile(path.string(), kLimit).fault;
     }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(100);
+        }
+        ::_exit(static_cast<int>(ReadRegularFile(path.string(), kLimit).fault));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 100 ? static_cast<ReadFault>(WEXITSTATUS(status))
+                                                          : ReadFault::Failed;
+}
+
+TEST(ReadRegularFile, AFileOrFolderThatMayNotBeReadSaysSo)
+{
     TempDir dir;
-    const fs::path path = dir.Path() / "secret";
-    testsupport::WriteFile(path, "x");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(ReadRegularFile(path.string(), kLimit).fault, ReadFault::NoPermission);
+    const fs::path secret = dir.Path() / "secret";
+    testsupport::WriteFile(secret, "x");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path closed = dir.Path() / "closed";
+    testsupport::WriteFile(closed / "list", "x");
+    fs::permissions(closed, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        fs::permissions(secret, fs::perms::none);
+        fs::permissions(closed, fs::perms::none);
+    }
+    EXPECT_EQ(FaultAsAnOrdinaryUser(secret), ReadFault::NoPermission);
+    EXPECT_EQ(FaultAsAnOrdinaryUser(closed / "list"), ReadFault::NoPermission);
+    fs::permissions(closed, fs::perms::owner_all);
 }
 
 TEST(ReadRegularFileRange, ReadsAtAnOffsetAndTellsTheWholeSize)
