@@ -1,6 +1,5 @@
 #include "DesktopEntry.h"
 
-#include <fstream>
 #include <iterator>
 
 namespace formats {
@@ -109,23 +108,6 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text)
         return std::nullopt;
     }
     return entry;
-}
-
-std::optional<DesktopEntry> ReadDesktopEntryFile(const std::string& path, std::size_t maxBytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > maxBytes) {
-            return std::nullopt;
-        }
-    }
-    return ParseDesktopEntry(text);
 }
 
 std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)

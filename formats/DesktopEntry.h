@@ -30,10 +30,6 @@ struct DesktopEntry {
 // skipped; CR LF line ends are accepted. Never throws for damaged text.
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text);
 
-// Reads and parses the desktop entry file at `path` (UTF-8). Nothing when the file
-// cannot be read, is larger than `maxBytes`, or has no [Desktop Entry] group.
-std::optional<DesktopEntry> ReadDesktopEntryFile(const std::string& path, std::size_t maxBytes = 1024 * 1024);
-
 // A string value with its escapes resolved: \s space, \n line feed, \t tab,
 // \r carriage return, \\ backslash. Any other backslash is kept as it stands.
 std::string UnescapeDesktopValue(std::string_view raw);

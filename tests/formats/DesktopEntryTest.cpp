@@ -61,18 +61,6 @@ TEST(DesktopEntry, EveryByteButLineEndsIsKeptInAValue)
     EXPECT_EQ(entry->Get("Exec"), value);
 }
 
-TEST(DesktopEntry, ReadsAFileAndRefusesOversizedOnes)
-{
-    testsupport::TempDir dir;
-    const auto path = dir.Path() / "editor.desktop";
-    testsupport::WriteFile(path, "[Desktop Entry]\nExec=/usr/bin/editor %F\n");
-    const auto entry = formats::ReadDesktopEntryFile(path.string());
-    ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ(entry->Get("Exec"), "/usr/bin/editor %F");
-    EXPECT_FALSE(formats::ReadDesktopEntryFile(path.string(), 10).has_value());
-    EXPECT_FALSE(formats::ReadDesktopEntryFile((dir.Path() / "missing.desktop").string()).has_value());
-}
-
 struct ExecCase {
     const char* exec;
     std::vector<std::string> words;  // program first; empty when nothing is left

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Autostart.h"
@@ -38,7 +40,9 @@ TEST(Autostart, OnWritesAValidEntryOffRemovesIt)
     const platform::AutostartResult on = platform::SetAutostart(true);
     ASSERT_TRUE(on.ok) << on.message;
     EXPECT_NE(on.message.find(entry.string()), std::string::npos) << "the message names the file";
-    const auto read = formats::ReadDesktopEntryFile(entry.string());
+    std::ifstream file(entry, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto read = formats::ParseDesktopEntry(text);
     ASSERT_TRUE(read);
     const auto command = formats::SplitDesktopExec(read->Get("Exec"));
     ASSERT_TRUE(command);
