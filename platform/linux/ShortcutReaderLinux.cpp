@@ -64,20 +64,6 @@ ShortcutResult Target(std::string target)
     return result;
 }
 
-ShortcutResult FromSymbolicLink(const fs::path& link)
-{
-    std::error_code error;
-    fs::path target = fs::read_symlink(link, error);
-    if (error) {
-        return Damaged("シンボリックリンクのリンク先を読めませんでした");
-    }
-    if (target.is_relative()) {
-        const fs::path folder = fs::absolute(link, error).parent_path();
-        target = folder / target;
-    }
-    return Target(formats::utf8::FromPath(target.lexically_normal()));
-}
-
 // The Exec command of an application entry (the file's bytes), its field codes
 // removed, as one command line.
 ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
@@ -111,6 +97,28 @@ ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
         line += QuoteWord(argument);
     }
     return Target(formats::utf8::Sanitize(line));
+}
+
+// A symbolic link, followed to its end as the system follows it: every link on
+// the way, those in folders too, so that ".." after a linked folder leads out of
+// the folder it points at. A desktop entry at the end is read as one (that is
+// how programs are put on the desktop); any other file is the target itself.
+ShortcutResult FromSymbolicLink(const fs::path& link)
+{
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return Damaged("シンボリックリンクがどこも指していません (リンクが輪になっています)");
+    }
+    if (error) {
+        return Damaged("シンボリックリンクがどこも指していません (リンク先がありません)");
+    }
+    if (target.extension() == ".desktop" && fs::is_regular_file(target, error)) {
+        if (const auto bytes = ReadFileStart(formats::utf8::FromPath(target), kMaxLinkBytes + 1)) {
+            return FromDesktopEntry(*bytes);
+        }
+    }
+    return Target(formats::utf8::FromPath(target));
 }
 
 class LinuxShortcutReader final : public ShortcutReader {

@@ -112,21 +112,69 @@ TEST_F(LinuxShortcuts, DesktopEntriesWithoutAProgramAreDamaged)
     }
 }
 
-TEST_F(LinuxShortcuts, SymbolicLinksGiveTheirTargetMadeAbsolute)
+TEST_F(LinuxShortcuts, SymbolicLinksAreFollowedToTheirEndAsTheSystemDoes)
 {
     const fs::path program = Write("bin/tool", "#!/bin/sh\n");
+    const fs::path deepTool = Write("deep/tool", "#!/bin/sh\n");
+    fs::create_directories(dir_.Path() / "deep" / "inner");
     fs::create_directories(dir_.Path() / "links");
-    fs::create_symlink("../bin/tool", dir_.Path() / "links" / "relative");
-    fs::create_symlink(program, dir_.Path() / "links" / "absolute");
-    fs::create_symlink("../missing", dir_.Path() / "links" / "dangling");
+    const fs::path links = dir_.Path() / "links";
+    fs::create_symlink("../bin/tool", links / "relative");
+    fs::create_symlink(program, links / "absolute");
+    fs::create_symlink("relative", links / "chain");
+    // "linked/.." is deep/, where the folder link points, not links/.
+    fs::create_directory_symlink("../deep/inner", links / "linked");
+    Write("links/tool", "a file beside the link, which a lexical reading would take\n");
+    fs::create_symlink("linked/../tool", links / "through-a-linked-folder");
     const fs::path link = Write("x.lnk", linktest::WriteLink(NarrowLink("C:\\a.exe")).bytes);
-    fs::create_symlink(link, dir_.Path() / "links" / "to-a-shell-link");
+    fs::create_symlink(link, links / "to-a-shell-link");
+    Write("apps/top.desktop", "[Desktop Entry]\nType=Application\nExec=xterm -e top\n");
+    fs::create_symlink("../apps/top.desktop", links / "top.desktop");
+    fs::create_symlink("../apps/top.desktop", links / "desktop-entry-without-its-extension");
 
-    EXPECT_EQ(Resolve(dir_.Path() / "links" / "relative").target, program.string());
-    EXPECT_EQ(Resolve(dir_.Path() / "links" / "absolute").target, program.string());
-    EXPECT_EQ(Resolve(dir_.Path() / "links" / "dangling").target, (dir_.Path() / "missing").string());
-    // The link's own target, not what the file there would resolve to.
-    EXPECT_EQ(Resolve(dir_.Path() / "links" / "to-a-shell-link").target, link.string());
+    const struct {
+        const char* link;
+        std::string target;
+    } cases[] = {
+        {"relative", program.string()},
+        {"absolute", program.string()},
+        {"chain", program.string()},
+        {"through-a-linked-folder", deepTool.string()},
+        {"to-a-shell-link", link.string()},  // the file itself, not what the shell link names
+        {"top.desktop", "xterm -e top"},
+        {"desktop-entry-without-its-extension", "xterm -e top"},
+    };
+    for (const auto& c : cases) {
+        const ShortcutResult result = Resolve(links / c.link);
+        EXPECT_EQ(result.kind, Kind::Target) << c.link << ": " << result.error;
+        EXPECT_EQ(result.target, c.target) << c.link;
+    }
+}
+
+TEST_F(LinuxShortcuts, ALinkThatPointsNowhereIsDamaged)
+{
+    const fs::path links = dir_.Path() / "links";
+    fs::create_directories(links);
+    fs::create_symlink("../missing", links / "dangling");
+    fs::create_symlink("dangling", links / "to-a-dangling-link");
+    fs::create_symlink("loop-b", links / "loop-a");
+    fs::create_symlink("loop-a", links / "loop-b");
+    fs::create_symlink("itself", links / "itself");
+    const struct {
+        const char* link;
+        const char* why;
+    } cases[] = {
+        {"dangling", "リンク先がありません"},
+        {"to-a-dangling-link", "リンク先がありません"},
+        {"loop-a", "輪になっています"},
+        {"itself", "輪になっています"},
+    };
+    for (const auto& c : cases) {
+        const ShortcutResult result = Resolve(links / c.link);
+        EXPECT_EQ(result.kind, Kind::Damaged) << c.link << " gave " << result.target;
+        EXPECT_EQ(result.error.rfind("シンボリックリンクがどこも指していません", 0), 0u) << result.error;
+        EXPECT_NE(result.error.find(c.why), std::string::npos) << c.link << ": " << result.error;
+    }
 }
 
 TEST_F(LinuxShortcuts, EverythingElseIsNotAShortcut)
