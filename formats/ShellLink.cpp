@@ -298,6 +298,12 @@ ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
         if (auto target = ShellLinkTargetPath(parse.link)) {
             result.kind = ShellLinkTarget::Kind::Target;
             result.target = std::move(*target);
+            if (parse.link.arguments && !parse.link.arguments->text.empty()) {
+                result.target = "\"" + result.target + "\" " + parse.link.arguments->text;
+            }
+        } else if (ShellLinkHasOnlyLossyPaths(parse.link)) {
+            result.kind = ShellLinkTarget::Kind::Damaged;
+            result.error = "ショートカットのリンク先の名前を正しく読み取れません (一部の文字が失われています)";
         } else {
             result.kind = ShellLinkTarget::Kind::Damaged;
             result.error = "ショートカットのリンク先がファイルやフォルダーではありません";

@@ -87,10 +87,19 @@ ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
 // code page); the shell items when all gave their long Unicode names; the
 // Unicode environment target when it has no %VARIABLE%; the LinkInfo path with
 // decoded narrow text; the shell items with short names; the environment
-// targets as they stand, their %VARIABLES% left unexpanded. Arguments and
-// working directory are never part of it. Nothing when the link has no path at
-// all (a control panel item).
+// targets as they stand, their %VARIABLES% left unexpanded. A path that lost
+// characters (IsLossyPath) is never taken. Arguments and working directory are
+// never part of it. Nothing when the link has no path at all (a control panel
+// item) or only lossy ones.
 std::optional<std::string> ShellLinkTargetPath(const ShellLink& link);
+
+// Whether a path read from a link lost characters: a "?" (which no Windows path
+// holds but in the "\\?\" prefix) where a narrow field had no form for a
+// character, or U+FFFD where narrow bytes did not decode.
+bool IsLossyPath(std::string_view path);
+
+// True when the link spells paths but every one of them is lossy.
+bool ShellLinkHasOnlyLossyPaths(const ShellLink& link);
 
 // Where a link points, as far as its bytes tell.
 struct ShellLinkTarget {
@@ -105,7 +114,9 @@ struct ShellLinkTarget {
 };
 
 // Parses the bytes and picks the target: Target, NotLink for bytes that are
-// not a link, Damaged with a Japanese message otherwise. Never throws.
+// not a link, Damaged with a Japanese message otherwise (among them a link whose
+// paths all lost characters). A link with arguments gives its target in double
+// quotes followed by the arguments, the command line the link starts. Never throws.
 ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252);
 
 }  // namespace formats

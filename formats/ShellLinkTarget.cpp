@@ -1,4 +1,7 @@
 // Choosing the target path of a parsed shell link among the places that hold it.
+#include <algorithm>
+#include <vector>
+
 #include "ShellLink.h"
 #include "Utf8.h"
 
@@ -33,35 +36,65 @@ std::optional<LinkText> LinkInfoPath(const ShellLink& link)
 
 }  // namespace
 
-std::optional<std::string> ShellLinkTargetPath(const ShellLink& link)
+namespace {
+
+// Every path the link spells, best first (see ShellLinkTargetPath).
+std::vector<std::string> PathsOf(const ShellLink& link)
 {
     const std::optional<LinkText> linkInfo = LinkInfoPath(link);
     const std::optional<LinkText>& items = link.idListPath;
     const std::optional<LinkText>& environment = link.environmentTargetUnicode;
     const auto hasVariables = [](const LinkText& text) { return text.text.find('%') != std::string::npos; };
 
+    std::vector<std::string> paths;
     if (linkInfo && !linkInfo->fromAnsi) {
-        return linkInfo->text;
+        paths.push_back(linkInfo->text);
     }
     if (items && !items->fromAnsi) {
-        return items->text;
+        paths.push_back(items->text);
     }
     if (environment && !hasVariables(*environment)) {
-        return environment->text;
+        paths.push_back(environment->text);
     }
     if (linkInfo) {
-        return linkInfo->text;
+        paths.push_back(linkInfo->text);
     }
     if (items) {
-        return items->text;
+        paths.push_back(items->text);
     }
     if (environment) {
-        return environment->text;
+        paths.push_back(environment->text);
     }
     if (link.environmentTargetAnsi) {
-        return link.environmentTargetAnsi->text;
+        paths.push_back(link.environmentTargetAnsi->text);
+    }
+    return paths;
+}
+
+}  // namespace
+
+bool IsLossyPath(std::string_view path)
+{
+    if (path.starts_with("\\\\?\\")) {
+        path.remove_prefix(4);
+    }
+    return path.find('?') != std::string_view::npos || path.find("\xEF\xBF\xBD") != std::string_view::npos;
+}
+
+std::optional<std::string> ShellLinkTargetPath(const ShellLink& link)
+{
+    for (std::string& path : PathsOf(link)) {
+        if (!IsLossyPath(path)) {
+            return std::move(path);
+        }
     }
     return std::nullopt;
+}
+
+bool ShellLinkHasOnlyLossyPaths(const ShellLink& link)
+{
+    const std::vector<std::string> paths = PathsOf(link);
+    return !paths.empty() && std::all_of(paths.begin(), paths.end(), [](const std::string& path) { return IsLossyPath(path); });
 }
 
 }  // namespace formats

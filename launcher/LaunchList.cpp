@@ -33,12 +33,30 @@ void Module1::LoadLaunchList(const std::string& listId)
     LineCount = static_cast<std::int16_t>(lines.size());
 }
 
+namespace {
+
+// The program of a command line that starts with it in quotes ("C:\x.exe" -a,
+// '/opt/my app/run' --new); the whole line otherwise.
+std::string_view ProgramPart(std::string_view line)
+{
+    if (line.size() >= 2 && (line[0] == '"' || line[0] == '\'')) {
+        const std::size_t close = line.find(line[0], 1);
+        if (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] == ' ')) {
+            return line.substr(1, close - 1);
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 std::string Module1::EntryName(const std::string& path)
 {
+    std::string_view line = std::string_view(path);
+    line = ProgramPart(line.substr(0, line.find('\0')));
     // The separators are found in the text itself: in a narrow code page such as
     // 932 the second byte of a character can be a backslash.
-    std::string_view name = std::string_view(path).substr(platform::PathFindFileName(path));
-    name = name.substr(0, name.find('\0'));
+    const std::string_view name = line.substr(platform::PathFindFileName(line));
     const std::string narrow = services_.narrow.ToNarrowLossy(name);
     const std::size_t cut = services_.narrow.CutAtCharBoundary(narrow, kNameBytes);
     return services_.narrow.FromNarrow(std::string_view(narrow).substr(0, cut));

@@ -93,7 +93,9 @@ public:
     // Reads Data/Data<listId>.ini beside the program into ListLines and sets
     // LineCount. Throws StartupError naming the file when it cannot be read.
     void LoadLaunchList(const std::string& listId);
-    // The name the user sees for a path: its last component, cut at 261 narrow bytes.
+    // The name the user sees for a path: its last component, cut at 261 narrow
+    // bytes; for a command line whose program stands first in quotes, the last
+    // component of that program.
     std::string EntryName(const std::string& path);
     // Clamps start into 0..LineCount and draws its ten rows in the balloon.
     void ShowPage(std::int16_t& start);

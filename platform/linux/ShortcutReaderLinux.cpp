@@ -1,5 +1,6 @@
 // Shortcuts on Linux: Windows shell links (known by their header, whatever their
 // name), desktop entries (.desktop) and symbolic links.
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "portable/LinkShortcut.h"
 #include "ShellLink.h"
 #include "Utf8.h"
+#include "linux/ExecutableSearch.h"
 #include "linux/FileBytes.h"
 #include "linux/IconvText.h"
 #include "linux/LinuxServices.h"
@@ -64,9 +66,29 @@ ShortcutResult Target(std::string target)
     return result;
 }
 
-// The Exec command of an application entry (the file's bytes), its field codes
-// removed, as one command line.
-ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
+// Whether a TryExec value names a program that is there: a path that exists, or
+// a bare name found on the search path.
+bool TryExecFound(const std::string& program)
+{
+    if (program.find('/') != std::string::npos) {
+        std::error_code error;
+        return fs::is_regular_file(formats::utf8::ToPath(program), error);
+    }
+    return !FindOnSearchPath(program, SearchPathFromEnvironment()).empty();
+}
+
+// The user's terminal, to run a program that needs one: $TERMINAL when set, else
+// Debian's x-terminal-emulator; both take the program after -e.
+std::string TerminalCommand()
+{
+    const char* terminal = std::getenv("TERMINAL");
+    return QuoteWord(terminal != nullptr && *terminal != '\0' ? terminal : "x-terminal-emulator") + " -e";
+}
+
+// The command line of an application entry (the file's bytes, found at `path`):
+// its Exec, field codes removed, inside the user's terminal when the entry asks
+// for one; a D-Bus activated entry without Exec is started through gio.
+ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes, const std::string& path)
 {
     if (bytes.size() > kMaxLinkBytes) {
         return Damaged("デスクトップエントリが大きすぎます（1 MB を超えています）");
@@ -83,7 +105,16 @@ ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
     if (type == "Directory") {
         return Damaged("このデスクトップエントリはプログラムではなくフォルダーの情報です");
     }
+    if (entry->Get("Hidden") == "true") {
+        return Damaged("このデスクトップエントリは削除済みとして隠されています (Hidden=true)");
+    }
+    if (const std::string tryExec = entry->Get("TryExec"); !tryExec.empty() && !TryExecFound(tryExec)) {
+        return Damaged("このデスクトップエントリのプログラムが見つかりません (TryExec=" + formats::utf8::Sanitize(tryExec) + ")");
+    }
     const std::string exec = entry->Get("Exec");
+    if (exec.empty() && entry->Get("DBusActivatable") == "true") {
+        return Target("gio launch " + QuoteWord(formats::utf8::Sanitize(path)));
+    }
     if (exec.empty()) {
         return Damaged("デスクトップエントリに起動するプログラム（Exec）がありません");
     }
@@ -91,7 +122,8 @@ ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes)
     if (!command) {
         return Damaged("デスクトップエントリの Exec にプログラムがありません");
     }
-    std::string line = QuoteWord(command->program);
+    std::string line = entry->Get("Terminal") == "true" ? TerminalCommand() + " " : std::string();
+    line += QuoteWord(command->program);
     for (const std::string& argument : command->arguments) {
         line += ' ';
         line += QuoteWord(argument);
@@ -115,7 +147,7 @@ ShortcutResult FromSymbolicLink(const fs::path& link)
     }
     if (target.extension() == ".desktop" && fs::is_regular_file(target, error)) {
         if (const auto bytes = ReadFileStart(formats::utf8::FromPath(target), kMaxLinkBytes + 1)) {
-            return FromDesktopEntry(*bytes);
+            return FromDesktopEntry(*bytes, formats::utf8::FromPath(target));
         }
     }
     return Target(formats::utf8::FromPath(target));
@@ -148,7 +180,7 @@ public:
             return ShortcutFromLink(formats::ReadShellLink(*bytes, DecodeCodePage932));
         }
         if (file.extension() == ".desktop") {
-            return FromDesktopEntry(*bytes);
+            return FromDesktopEntry(*bytes, path);
         }
         return {};
     }

@@ -45,6 +45,9 @@ protected:
 // Links that hold no file path (control panel items) or whose structure runs
 // past the file (a broken terminal block, a string count larger than the file).
 const std::set<std::string> kNoTarget = {"sample3", "unknown_target", "extra_data", "padded_cli_arguments"};
+// Links whose only paths lost characters (a narrow field with bytes its code page
+// does not have): no target is better than the name of another file.
+const std::set<std::string> kLossyOnly = {"decoding_error4"};
 
 TEST_F(RealLinks, EveryLinkGivesATargetOrAnError)
 {
@@ -56,9 +59,11 @@ TEST_F(RealLinks, EveryLinkGivesATargetOrAnError)
         ++links;
         const std::string name = entry.path().stem().string();
         const ShellLinkTarget result = Read(LinkBytes(name));
-        if (kNoTarget.contains(name)) {
+        if (kNoTarget.contains(name) || kLossyOnly.contains(name)) {
             EXPECT_EQ(result.kind, Kind::Damaged) << name;
             EXPECT_FALSE(result.error.empty()) << name;
+            EXPECT_EQ(kLossyOnly.contains(name), result.error.find("正しく読み取れません") != std::string::npos)
+                << name << ": " << result.error;
             continue;
         }
         EXPECT_EQ(result.kind, Kind::Target) << name << ": " << result.error;
@@ -85,12 +90,14 @@ TEST_F(RealLinks, ExactTargets)
         // Narrow LinkInfo with a Czech letter: the items' Unicode names win.
         {"network_info", "Z:\\A - LM METAL LIFT\\01.OBCHOD - BROŽURY - Prodejní a technické informace o produktech"
                          "\\ETN\\ETN-Katalog-ENG\\Katalog ETN 10_2017\\Lift-programme\\ETN-lift programme 2017.pdf"},
-        // Arguments in the link are not part of the target.
-        {"sample13", "C:\\Windows\\System32\\cmd.exe"},
-        {"sample14", "C:\\AnonymusBrowser-v2.0\\AnonymusBrowser.exe"},
+        // A link's arguments follow its target in double quotes: the line starts what the link starts.
+        {"sample13", "\"C:\\Windows\\System32\\cmd.exe\" /c start _ & _\\DeviceManager.exe & exit"},
+        {"sample14", "\"C:\\AnonymusBrowser-v2.0\\AnonymusBrowser.exe\" no_ipcheck no_resize username=05551112233 "
+                     "password=123456"},
         // Damaged dates only: the target is still there.
         {"invalid_date", "E:\\Razwan Ali\\REACT NATIVE\\React-Navigation-with-drawer\\.git"},
-        {"invalid_date2", "C:\\Windows\\system32\\cmd.exe"},
+        {"invalid_date2", "\"C:\\Windows\\system32\\cmd.exe\" /c ren cfsdaacdfawd\\*.vbss *.vbs &start "
+                          "\\cfsdaacdfawd\\aiasfacoiaksf.vbs&start explorer .android_secure&exit"},
     };
     for (const auto& [name, target] : expected) {
         const ShellLinkTarget result = Read(LinkBytes(name));
@@ -115,8 +122,8 @@ TEST_F(RealLinks, GarbledItemNameFallsBackToLinkInfo)
 {
     const ShellLinkTarget result = Read(LinkBytes("sample6"));
     ASSERT_EQ(result.kind, Kind::Target) << result.error;
-    EXPECT_TRUE(result.target.starts_with("C:\\Youdao\\ShoppingAssistant\\ie\\4.4\\")) << result.target;
-    EXPECT_TRUE(result.target.ends_with(".exe")) << result.target;
+    EXPECT_TRUE(result.target.starts_with("\"C:\\Youdao\\ShoppingAssistant\\ie\\4.4\\")) << result.target;
+    EXPECT_NE(result.target.find(".exe\" /vendor:youdao"), std::string::npos) << result.target;
     for (char c : result.target) {
         EXPECT_GE(static_cast<unsigned char>(c), 0x20);
     }

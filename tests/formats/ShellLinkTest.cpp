@@ -112,7 +112,7 @@ TEST(ShellLink, ExtensionBlockVersionsPlaceTheLongNameDifferently)
     }
 }
 
-TEST(ShellLink, ArgumentsAndWorkingDirectoryAreReadButNotPartOfTheTarget)
+TEST(ShellLink, ArgumentsFollowTheQuotedTargetAndTheWorkingDirectoryIsRead)
 {
     LinkParts parts = NotepadLink();
     parts.name = "メモ帳";
@@ -120,7 +120,7 @@ TEST(ShellLink, ArgumentsAndWorkingDirectoryAreReadButNotPartOfTheTarget)
     parts.arguments = "/p \"C:\\a b.txt\"";
     parts.iconLocation = "%SystemRoot%\\system32\\shell32.dll";
     const Bytes bytes = WriteLink(parts).bytes;
-    EXPECT_EQ(Read(bytes).target, "C:\\Windows\\notepad.exe");
+    EXPECT_EQ(Read(bytes).target, "\"C:\\Windows\\notepad.exe\" /p \"C:\\a b.txt\"");
     const formats::ShellLink link = Parse(bytes);
     ASSERT_TRUE(link.arguments && link.workingDirectory && link.name && link.iconLocation);
     EXPECT_EQ(link.arguments->text, "/p \"C:\\a b.txt\"");
@@ -137,7 +137,7 @@ TEST(ShellLink, NarrowStringsGoThroughTheGivenDecoder)
     parts.arguments = Bytes("-n \xE9");
     const Bytes bytes = WriteLink(parts).bytes;
 
-    EXPECT_EQ(Read(bytes).target, "C:\\Café\\€.exe");  // Windows-1252 unless told otherwise
+    EXPECT_EQ(Read(bytes).target, "\"C:\\Café\\€.exe\" -n é");  // Windows-1252 unless told otherwise
     const formats::ShellLink link = Parse(bytes);
     ASSERT_TRUE(link.arguments);
     EXPECT_EQ(link.arguments->text, "-n é");
@@ -146,10 +146,54 @@ TEST(ShellLink, NarrowStringsGoThroughTheGivenDecoder)
     // The decoder sees each narrow string whole, only when it is not plain ASCII.
     const formats::AnsiDecoder marked = [](std::string_view narrow) {
         std::string text(narrow);
-        std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '?');
+        std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '#');
         return "<" + text + ">";
     };
-    EXPECT_EQ(formats::ReadShellLink(AsBytes(bytes), marked).target, "<C:\\Caf?\\?.exe>");
+    EXPECT_EQ(formats::ReadShellLink(AsBytes(bytes), marked).target, "\"<C:\\Caf#\\#.exe>\" <-n #>");
+}
+
+LinkParts NarrowLinkInfo(const Bytes& basePath)
+{
+    LinkParts parts;
+    parts.linkInfo = LinkInfoParts{.localBasePath = basePath};
+    return parts;
+}
+
+// A narrow field of a link written where the code page had no form for a
+// character holds "?" in its place, and bytes a code page does not have decode
+// to U+FFFD: such a path names another file, or none, and is never the target.
+TEST(ShellLink, PathsThatLostCharactersAreNeverTheTarget)
+{
+    struct Case {
+        const char* what;
+        LinkParts parts;
+        std::optional<std::string> target;  // none: refused as lossy
+    };
+    LinkParts lossyInfoWithUnicodeItems;
+    lossyInfoWithUnicodeItems.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\??\\a.exe")};
+    lossyInfoWithUnicodeItems.items =
+        std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("8A3E~1", "表示"), FileEntry("A.EXE", "a.exe", false)};
+    LinkParts lossyInfoAndShortItems;
+    lossyInfoAndShortItems.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\??\\a.exe")};
+    lossyInfoAndShortItems.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("8A3E~1", ""),
+                                                      FileEntry("A.EXE", "", false)};
+    const Case cases[] = {
+        {"a question mark in narrow LinkInfo, Unicode items", lossyInfoWithUnicodeItems, "C:\\表示\\a.exe"},
+        {"a question mark in narrow LinkInfo, short item names", lossyInfoAndShortItems, "C:\\8A3E~1\\A.EXE"},
+        {"only a question mark", NarrowLinkInfo("C:\\??\\a.exe"), std::nullopt},
+        {"only bytes that do not decode", NarrowLinkInfo("C:\\\x81\x8D\\a.exe"), std::nullopt},
+        {"the long path prefix is no loss", NarrowLinkInfo("\\\\?\\C:\\a.exe"), "\\\\?\\C:\\a.exe"},
+    };
+    for (const Case& c : cases) {
+        const ShellLinkTarget result = Read(WriteLink(c.parts).bytes);
+        if (c.target) {
+            EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
+            EXPECT_EQ(result.target, *c.target) << c.what;
+        } else {
+            EXPECT_EQ(result.kind, Kind::Damaged) << c.what << " gave " << result.target;
+            EXPECT_NE(result.error.find("正しく読み取れません"), std::string::npos) << c.what << ": " << result.error;
+        }
+    }
 }
 
 TEST(ShellLink, Windows1252CoversEveryByte)

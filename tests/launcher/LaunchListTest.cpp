@@ -102,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"C:\\Tools/mixed\\y.exe", "y.exe"}, NameCase{"C:\\Tools\\", ""},
                       NameCase{"/home/u/ツール/メモ帳.exe", "メモ帳.exe"}, NameCase{"D:\\" + k300, std::string(261, 'n')},
                       NameCase{"/x/" + kJapaneseLong, kJapaneseLong.substr(0, 1 + 86 * 3)},
-                      NameCase{std::string("C:\\a\\b\0c", 8), "b"}));
+                      NameCase{std::string("C:\\a\\b\0c", 8), "b"},
+                      // A command line is named by its program when that stands first in quotes.
+                      NameCase{"\"C:\\Windows\\System32\\mmc.exe\" compmgmt.msc", "mmc.exe"},
+                      NameCase{"'/opt/my tools/view' --new-window", "view"},
+                      NameCase{"\"C:\\Program Files\\x.exe\"", "x.exe"},
+                      NameCase{"C:\\Program Files\\App\\app.exe --flag", "app.exe --flag"},
+                      NameCase{"\"unclosed\\a b", "a b"}));
 
 TEST_F(LauncherTest, ShowPageDrawsTenRowsThenSwitchesTo10Points)
 {

@@ -2,6 +2,7 @@
 // header, desktop entries, symbolic links, and everything else.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ShellLinkWriter.h"
@@ -54,12 +55,11 @@ TEST_F(LinuxShortcuts, NarrowLinkTextIsShiftJis)
 {
     const std::string link = linktest::WriteLink(NarrowLink("C:\\\x83\x81\x83\x82\\\x92\xA0.exe")).bytes;
     EXPECT_EQ(Resolve(Write("memo.lnk", link)).target, "C:\\メモ\\帳.exe");
-    // A byte that is no character there still gives a path, with U+FFFD in its place.
+    // A byte that is no character there leaves no path that names the file: the dialog says so.
     const std::string bad = linktest::WriteLink(NarrowLink("C:\\\x85\xFF.exe")).bytes;
     const ShortcutResult result = Resolve(Write("bad.lnk", bad));
-    EXPECT_EQ(result.kind, Kind::Target);
-    EXPECT_TRUE(result.target.starts_with("C:\\")) << result.target;
-    EXPECT_NE(result.target.find("\uFFFD"), std::string::npos) << result.target;
+    EXPECT_EQ(result.kind, Kind::Damaged) << result.target;
+    EXPECT_NE(result.error.find("正しく読み取れません"), std::string::npos) << result.error;
 }
 
 TEST_F(LinuxShortcuts, LargeFileWithLinkHeaderIsDamaged)
@@ -84,6 +84,9 @@ TEST_F(LinuxShortcuts, DesktopEntriesGiveTheirCommandLine)
          {"/opt/My App/run", "--title", "a 'b'"}},
         {"Japanese names", "[Desktop Entry]\nName=メモ\nExec=/opt/メモ帳/起動 %%done\n", {"/opt/メモ帳/起動", "%done"}},
         {"only the main group counts", "[Desktop Action New]\nExec=other\n[Desktop Entry]\nExec=main\n", {"main"}},
+        {"a program found by TryExec", "[Desktop Entry]\nTryExec=sh\nExec=sh -c true\n", {"sh", "-c", "true"}},
+        {"Terminal=true starts it in the user's terminal", "[Desktop Entry]\nTerminal=true\nExec=htop --tree\n",
+         {"x-terminal-emulator", "-e", "htop", "--tree"}},
     };
     for (const Case& c : cases) {
         const ShortcutResult result = Resolve(Write("app.desktop", c.text));
@@ -92,6 +95,23 @@ TEST_F(LinuxShortcuts, DesktopEntriesGiveTheirCommandLine)
         EXPECT_EQ(formats::SplitCommandLine(result.target), c.words) << c.what << ": " << result.target;
     }
     EXPECT_EQ(Resolve(Write("plain.desktop", "[Desktop Entry]\nExec=xclock -digital\n")).target, "xclock -digital");
+}
+
+TEST_F(LinuxShortcuts, TerminalAndDBusEntries)
+{
+    const fs::path dbus = Write("org.example.App.desktop", "[Desktop Entry]\nName=App\nDBusActivatable=true\n");
+    EXPECT_EQ(formats::SplitCommandLine(Resolve(dbus).target),
+              (std::vector<std::string>{"gio", "launch", dbus.string()}));
+    const char* saved = std::getenv("TERMINAL");
+    const std::string savedTerminal = saved != nullptr ? saved : "";
+    setenv("TERMINAL", "my term", 1);
+    const ShortcutResult result = Resolve(Write("top.desktop", "[Desktop Entry]\nTerminal=true\nExec=top\n"));
+    if (saved != nullptr) {
+        setenv("TERMINAL", savedTerminal.c_str(), 1);
+    } else {
+        unsetenv("TERMINAL");
+    }
+    EXPECT_EQ(formats::SplitCommandLine(result.target), (std::vector<std::string>{"my term", "-e", "top"}));
 }
 
 TEST_F(LinuxShortcuts, DesktopEntriesWithoutAProgramAreDamaged)
@@ -103,6 +123,9 @@ TEST_F(LinuxShortcuts, DesktopEntriesWithoutAProgramAreDamaged)
         {"empty Exec", "[Desktop Entry]\nExec=\n"},
         {"Exec of field codes only", "[Desktop Entry]\nExec=%U %f\n"},
         {"no [Desktop Entry] group", "[Other]\nExec=xterm\n"},
+        {"a deleted entry", "[Desktop Entry]\nHidden=true\nExec=xterm\n"},
+        {"TryExec of a program that is not there", "[Desktop Entry]\nTryExec=no-such-program-here\nExec=xterm\n"},
+        {"TryExec of a path that is not there", "[Desktop Entry]\nTryExec=/no/such/program\nExec=xterm\n"},
         {"not text at all", std::string("\0\x01\x02\xFF", 4)},
     };
     for (const auto& [what, text] : cases) {
