@@ -150,8 +150,17 @@ std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)
                 word += '%';
                 keepWord = true;
             }
-        } else if (c == '\\' && i + 1 < exec.size() && IsExecEscapable(exec[i + 1])) {
+        } else if (c == '\\' && i + 1 < exec.size()) {
+            // Outside quotes a backslash keeps any character as it is, as a shell
+            // does ("Start\ Menu" in every menu entry Wine writes).
             word += exec[++i];
+            keepWord = true;
+        } else if (c == '\'') {
+            // Single quotes inside a word, as a shell reads them: all literal.
+            const std::size_t close = exec.find('\'', i + 1);
+            const std::size_t end = close == std::string_view::npos ? exec.size() : close;
+            word.append(exec.substr(i + 1, end - i - 1));
+            i = end;
             keepWord = true;
         } else {
             word += c;

@@ -45,6 +45,7 @@ test_packages=(
   # Wayland tests: a headless compositor with XWayland and its sample clients,
   # a private D-Bus session bus and the stand-in desktop portal
   weston xwayland dbus-daemon python3-dbus python3-gi
+  # (python3-gi also gives the desktop-entry tests GLib's own reading to compare with)
   # measurements (bench/idle, scripts/soak.sh): X resources of a client
   xrestop
   # Windows build and its tests; a Japanese locale for the Japanese Wine prefix,

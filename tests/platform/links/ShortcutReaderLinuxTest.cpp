@@ -2,6 +2,8 @@
 // header, desktop entries, symbolic links, and everything else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,6 +97,80 @@ TEST_F(LinuxShortcuts, DesktopEntriesGiveTheirCommandLine)
         EXPECT_EQ(formats::SplitCommandLine(result.target), c.words) << c.what << ": " << result.target;
     }
     EXPECT_EQ(Resolve(Write("plain.desktop", "[Desktop Entry]\nExec=xclock -digital\n")).target, "xclock -digital");
+}
+
+// GLib's reading of the same file, as the desktop runs it: its command line
+// split by GLib's shell rules, field codes handled as GLib expands them. Empty
+// when python3-gi is not installed.
+std::vector<std::string> GlibArgv(const fs::path& entry)
+{
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import gi; gi.require_version('Gio', '2.0'); from gi.repository import Gio, GLib\n"
+        "except Exception:\n"
+        "    sys.exit(3)\n"
+        "path = sys.argv[1]\n"
+        "info = Gio.DesktopAppInfo.new_from_filename(path)\n"
+        "out = []\n"
+        "for word in GLib.shell_parse_argv(info.get_commandline())[1]:\n"
+        "    if word in ('%f', '%F', '%u', '%U', '%d', '%D', '%n', '%N', '%v', '%m'):\n"
+        "        continue\n"
+        "    if word == '%i':\n"
+        "        out += ['--icon', info.get_string('Icon')] if info.get_string('Icon') else []\n"
+        "        continue\n"
+        "    out.append(word.replace('%c', info.get_name()).replace('%k', path).replace('%%', '%'))\n"
+        "sys.stdout.write('\\0'.join(out))\n";
+    const fs::path scriptFile = entry.parent_path() / "glib-argv.py";
+    testsupport::WriteFile(scriptFile, script);
+    const std::string command = "/usr/bin/python3 '" + scriptFile.string() + "' '" + entry.string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    if (pclose(pipe) != 0) {
+        return {};
+    }
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start <= output.size();) {
+        const std::size_t end = std::min(output.find('\0', start), output.size());
+        words.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// Every menu entry Wine writes escapes blanks and backslashes; quotes, single
+// quotes inside words and field codes come from real programs' entries. (GLib
+// takes only entries whose program is there, so these start programs every
+// system has.)
+TEST_F(LinuxShortcuts, DesktopEntriesRunWhatGlibRuns)
+{
+    const char* entries[] = {
+        "[Desktop Entry]\nName=Notepad\nType=Application\nExec=env WINEPREFIX=\"/root/.wine\" wine "
+        "C:\\\\\\\\windows\\\\\\\\command\\\\\\\\start.exe /Unix "
+        "/root/.wine/dosdevices/c:/users/root/Start\\\\ Menu/Programs/notepad.lnk\nIcon=ABCD_notepad.0\n",
+        "[Desktop Entry]\nType=Application\nName=Editor\nExec=env %U --new-window\n",
+        "[Desktop Entry]\nType=Application\nName=Run\nExec=\"/bin/sh\" --title \"a 'b'\" %f\n",
+        "[Desktop Entry]\nType=Application\nName=Echo\nExec=sh -c 'echo one  two' --x=a'b c'd %%done\n",
+        "[Desktop Entry]\nType=Application\nName=Top\nExec=/usr/bin/env -e top\n",
+    };
+    int index = 0;
+    for (const char* text : entries) {
+        const fs::path entry = Write("entry" + std::to_string(index++) + ".desktop", text);
+        const std::vector<std::string> reference = GlibArgv(entry);
+        if (reference.empty()) {
+            GTEST_SKIP() << "python3-gi is not installed";
+        }
+        const ShortcutResult result = Resolve(entry);
+        ASSERT_EQ(result.kind, Kind::Target) << text << ": " << result.error;
+        EXPECT_EQ(formats::SplitCommandLine(result.target), reference) << text << "\n gave " << result.target;
+    }
 }
 
 TEST_F(LinuxShortcuts, TerminalAndDBusEntries)
