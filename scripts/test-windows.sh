@@ -434,9 +434,25 @@ japanese_drop() {
   cmp -s "$list" "$expected_list" || echo "  the list's last line: $(tail -c 40 "$list" | od -An -tx1 | tr -s ' ')"
 }
 
+# --- The release at the desktop scales of 96, 144 and 192 dpi, in a prefix of its own. ---
+scales() {
+  [ -n "$zip" ] || { fail "no release zip in build/packages"; return; }
+  new_prefix "$GUI_SESSION_DIR/wine-scales" || { fail "wineboot could not make a prefix"; return; }
+  local folder="$WINEPREFIX/drive_c/mascot" verdict what
+  unpack_release "$folder" || { fail "the zip could not be unpacked"; end_prefix; return; }
+  while read -r verdict what; do
+    case $verdict in
+    PASS:) pass "$what" ;;
+    FAIL:) fail "$what" ;;
+    esac
+  done < <(bash "$root/tests/windows/scale_test.sh" "$folder" "$GUI_SESSION_DIR")
+  end_prefix
+}
+
 [ -n "${MASCOT_SKIP_TEST_PROGRAMS:-}" ] || test_programs
 release
 japanese
+scales
 
 echo "$passed passed, $failed failed, $skipped skipped, $expected expected failures"
 [ "$failed" = 0 ]

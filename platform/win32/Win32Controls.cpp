@@ -13,8 +13,9 @@ HWND CreateChild(ControlHost& host, const wchar_t* className, const std::string&
                  DWORD exStyle, const PixelRect& rect, WindowObject* object = nullptr)
 {
     const std::wstring caption = Widen(text);
+    const RECT r = host.HostToolkit().Scaling().ToScreen(rect);
     HWND window = ::CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                                    rect.left, rect.top, rect.width, rect.height, host.HostWindow(), nullptr,
+                                    r.left, r.top, r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                     host.HostToolkit().Instance(), object);
     if (window != nullptr) {
         ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(host.HostToolkit().GuiFont()), FALSE);
@@ -44,7 +45,7 @@ class NativeLabel final : public ChildWindow<Label> {
 public:
     NativeLabel(ControlHost& host, const LabelDesign& d) : ChildWindow(d.rect), autoSize_(d.autoSize)
     {
-        Adopt(CreateChild(host, L"STATIC", d.caption, SS_LEFT | SS_NOPREFIX, 0, d.rect));
+        Adopt(CreateChild(host, L"STATIC", d.caption, SS_LEFT | SS_NOPREFIX, 0, d.rect), host.HostToolkit().Scaling());
         FitText();
     }
     void SetCaption(const std::string& text) override
@@ -65,7 +66,9 @@ private:
         const SelectedObject selected(dc.Get(), font);
         SIZE size{};
         ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-        Resize(size.cx, size.cy);
+        // In design pixels, rounded up so that the text fits whole at this scale.
+        const int dpi = scale_.Dpi();
+        Resize((size.cx * kDesignDpi + dpi - 1) / dpi, (size.cy * kDesignDpi + dpi - 1) / dpi);
     }
     bool autoSize_;
 };
@@ -74,7 +77,7 @@ class NativeTextBox final : public ChildWindow<TextBox> {
 public:
     NativeTextBox(ControlHost& host, const TextBoxDesign& d) : ChildWindow(d.rect)
     {
-        Adopt(CreateChild(host, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, d.rect));
+        Adopt(CreateChild(host, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, d.rect), host.HostToolkit().Scaling());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void SetText(const std::string& text) override { SetWindowText(window_, text); }
@@ -91,7 +94,7 @@ class NativeButton final : public ChildWindow<Button> {
 public:
     NativeButton(ControlHost& host, const ButtonDesign& d) : ChildWindow(d.rect), toolkit_(host.HostToolkit())
     {
-        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, d.rect));
+        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, d.rect), host.HostToolkit().Scaling());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void OnClick(std::function<void()> handler) override { clicked_ = std::move(handler); }
@@ -117,7 +120,7 @@ class NativeCheckBox final : public ChildWindow<CheckBox> {
 public:
     NativeCheckBox(ControlHost& host, const CheckBoxDesign& d) : ChildWindow(d.rect)
     {
-        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, d.rect));
+        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, d.rect), host.HostToolkit().Scaling());
         host.PlaceInTabOrder(window_, d.tabIndex);
         ::SendMessageW(window_, BM_SETCHECK, d.checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
@@ -133,7 +136,7 @@ public:
     {
         Adopt(CreateChild(host, L"LISTBOX", "",
                           WS_TABSTOP | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          WS_EX_CLIENTEDGE, d.rect));
+                          WS_EX_CLIENTEDGE, d.rect), host.HostToolkit().Scaling());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void AddItem(const std::string& text) override
@@ -163,7 +166,7 @@ class NativeShape final : public ChildWindow<Shape> {
 public:
     NativeShape(ControlHost& host, const ShapeDesign& d) : ChildWindow(d.rect), fill_(::CreateSolidBrush(ToColorRef(d.fill)))
     {
-        Adopt(CreateChild(host, kShapeClass, "", 0, 0, d.rect, this));
+        Adopt(CreateChild(host, kShapeClass, "", 0, 0, d.rect, this), host.HostToolkit().Scaling());
     }
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -196,7 +199,7 @@ public:
     NativeFrame(ControlHost& host, const FrameDesign& d)
         : HostingContainer(d.rect), toolkit_(host.HostToolkit()), back_(host.HostBackColour())
     {
-        Adopt(CreateChild(host, kFrameClass, "", 0, WS_EX_CONTROLPARENT, d.rect, this));
+        Adopt(CreateChild(host, kFrameClass, "", 0, WS_EX_CONTROLPARENT, d.rect, this), host.HostToolkit().Scaling());
         host.PlaceInTabOrder(window_, d.tabIndex);
         box_ = CreateChild(*this, L"BUTTON", d.caption, BS_GROUPBOX, 0, {0, 0, d.rect.width, d.rect.height});
     }

@@ -57,7 +57,10 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
 {
     const DWORD style = StyleOf(design);
     const DWORD exStyle = WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, design.clientWidth, design.clientHeight};
+    const Scale& scale = toolkit_.Scaling();
+    const int clientWidth = scale.ToScreen(design.clientWidth);
+    const int clientHeight = scale.ToScreen(design.clientHeight);
+    RECT frame{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const std::wstring caption = Widen(design.caption);
     // The other forms belong to the main window from the start (Wine takes the
@@ -72,11 +75,11 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
     // A frame whose real size differs from the computed one (themes) still gets the exact client size.
     RECT client;
     ::GetClientRect(window_, &client);
-    if (client.right != design.clientWidth || client.bottom != design.clientHeight) {
+    if (client.right != clientWidth || client.bottom != clientHeight) {
         RECT outer;
         ::GetWindowRect(window_, &outer);
-        ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + design.clientWidth - client.right,
-                       outer.bottom - outer.top + design.clientHeight - client.bottom,
+        ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + clientWidth - client.right,
+                       outer.bottom - outer.top + clientHeight - client.bottom,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (design.icon != nullptr) {
@@ -140,31 +143,28 @@ POINT Win32Form::ClientOffset() const
     return {origin.x - outer.left, origin.y - outer.top};
 }
 
-int Win32Form::Left() const
+POINT Win32Form::ClientOrigin() const
 {
     POINT origin{0, 0};
     if (window_ != nullptr) {
         ::ClientToScreen(window_, &origin);
     }
-    return origin.x;
+    return origin;
 }
 
-int Win32Form::Top() const
-{
-    POINT origin{0, 0};
-    if (window_ != nullptr) {
-        ::ClientToScreen(window_, &origin);
-    }
-    return origin.y;
-}
+int Win32Form::Left() const { return toolkit_.Scaling().ToDesignRounded(ClientOrigin().x); }
+
+int Win32Form::Top() const { return toolkit_.Scaling().ToDesignRounded(ClientOrigin().y); }
 
 void Win32Form::Move(int left, int top)
 {
-    if (window_ == nullptr) {
-        return;
+    if (window_ == nullptr || (left == Left() && top == Top())) {
+        return;  // where it is already: a rounded position must not creep
     }
+    const Scale& scale = toolkit_.Scaling();
     const POINT offset = ClientOffset();
-    ::SetWindowPos(window_, nullptr, left - offset.x, top - offset.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window_, nullptr, scale.ToScreen(left) - offset.x, scale.ToScreen(top) - offset.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int Win32Form::ClientWidth() const
@@ -173,7 +173,7 @@ int Win32Form::ClientWidth() const
     if (window_ != nullptr) {
         ::GetClientRect(window_, &client);
     }
-    return client.right;
+    return toolkit_.Scaling().ToDesignRounded(client.right);
 }
 
 int Win32Form::ClientHeight() const
@@ -182,7 +182,7 @@ int Win32Form::ClientHeight() const
     if (window_ != nullptr) {
         ::GetClientRect(window_, &client);
     }
-    return client.bottom;
+    return toolkit_.Scaling().ToDesignRounded(client.bottom);
 }
 
 void Win32Form::SetTransparentColour(image::Rgb key)
@@ -227,17 +227,16 @@ void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
     // window, where it stood, ending where the visible part ends, so nothing
     // outside the region is left to show in any colour (with a region alone,
     // some systems draw what it cuts away black).
-    POINT origin{0, 0};
-    ::ClientToScreen(window_, &origin);
+    const POINT origin = ClientOrigin();
+    const RECT shown = toolkit_.Scaling().ToScreen(visible);
     LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                                     WS_BORDER | WS_DLGFRAME);
     style |= WS_POPUP;
     ::SetWindowLongPtrW(window_, GWL_STYLE, style);
-    ::SetWindowPos(window_, nullptr, origin.x, origin.y, visible.left + visible.width, visible.top + visible.height,
+    ::SetWindowPos(window_, nullptr, origin.x, origin.y, shown.right, shown.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    UniqueRegion region(
-        ::CreateRectRgn(visible.left, visible.top, visible.left + visible.width, visible.top + visible.height));
+    UniqueRegion region(::CreateRectRgn(shown.left, shown.top, shown.right, shown.bottom));
     if (region && ::SetWindowRgn(window_, region.Get(), TRUE) != 0) {
         region.Release();  // the window owns the region now
     }

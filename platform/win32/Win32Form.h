@@ -45,6 +45,8 @@ public:
 private:
     // Where the client area's top-left lies inside the whole window.
     [[nodiscard]] POINT ClientOffset() const;
+    // The client area's top-left corner in screen pixels.
+    [[nodiscard]] POINT ClientOrigin() const;
     void PaintOutsideInKeyColour(HWND window) const;
 
     Win32Toolkit& toolkit_;

@@ -17,24 +17,27 @@ Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::strin
 {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, kWidth, kTextHeight + 44};
+    const Scale& scale = toolkit.Scaling();  // the sizes below are design pixels
+    const auto s = [&scale](int design) { return scale.ToScreen(design); };
+    RECT frame{0, 0, s(kWidth), s(kTextHeight + 44)};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const std::wstring caption = Widen(title);
-    window_ = ::CreateWindowExW(exStyle, kNoticeClass, caption.c_str(), style, work.right - width - 16,
-                                work.bottom - height - 16, width, height, owner, nullptr, toolkit.Instance(),
+    window_ = ::CreateWindowExW(exStyle, kNoticeClass, caption.c_str(), style, work.right - width - s(16),
+                                work.bottom - height - s(16), width, height, owner, nullptr, toolkit.Instance(),
                                 static_cast<WindowObject*>(this));
     if (window_ == nullptr) {
         return;
     }
     const HFONT font = toolkit.GuiFont();
     HWND text = ::CreateWindowExW(0, L"STATIC", Widen(message).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                  12, 10, kWidth - 24, kTextHeight - 10, window_, nullptr, toolkit.Instance(), nullptr);
+                                  s(12), s(10), s(kWidth - 24), s(kTextHeight - 10), window_, nullptr,
+                                  toolkit.Instance(), nullptr);
     HWND ok = ::CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                kWidth - 92, kTextHeight + 8, 80, 26, window_,
+                                s(kWidth - 92), s(kTextHeight + 8), s(80), s(26), window_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOkButton)), toolkit.Instance(), nullptr);
     ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

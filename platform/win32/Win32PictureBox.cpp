@@ -1,5 +1,7 @@
 // Picture boxes: child windows of our own class that show a DrawingSurface,
-// report the mouse and take dropped files.
+// report the mouse and take dropped files. The surface has the screen's pixels:
+// pictures and icons are enlarged pixel by pixel, text is drawn at the screen's
+// resolution, and the mouse is reported in design pixels.
 #include <windows.h>
 // The headers below need windows.h first.
 #include <shellapi.h>
@@ -58,14 +60,16 @@ public:
           back_(d.backColor),
           autoSize_(d.autoSize),
           border_(d.border ? 2 : 0),
-          surface_(d.rect.width - 2 * border_, d.rect.height - 2 * border_, d.backColor)
+          surface_(Screen().ToScreen(d.rect.width) - 2 * border_, Screen().ToScreen(d.rect.height) - 2 * border_,
+                   d.backColor)
     {
         const std::wstring none;
+        const RECT r = Screen().ToScreen(d.rect);
         HWND window = ::CreateWindowExW(d.border ? WS_EX_CLIENTEDGE : 0, kPictureClass, none.c_str(),
-                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, d.rect.left,
-                                        d.rect.top, d.rect.width, d.rect.height, host.HostWindow(), nullptr,
+                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                         toolkit_.Instance(), static_cast<WindowObject*>(this));
-        Adopt(window);
+        Adopt(window, Screen());
         host.PlaceInTabOrder(window_, d.tabIndex);
         if (d.acceptsDrops && window_ != nullptr) {
             ::DragAcceptFiles(window_, TRUE);
@@ -81,14 +85,15 @@ public:
 
     void SetPicture(const image::Image& picture) override
     {
+        const image::Image shown = ScaledNearest(picture, Screen());
         int width = surface_.Width();
         int height = surface_.Height();
         if (autoSize_) {
-            width = picture.width;
-            height = picture.height;
-            Resize(width + 2 * border_, height + 2 * border_);
+            width = shown.width;
+            height = shown.height;
+            Resize(picture.width + 2 * border_, picture.height + 2 * border_);
         }
-        surface_.SetPicture(picture, width, height);
+        surface_.SetPicture(shown, width, height);
         Repaint();
     }
     void Cls() override
@@ -98,13 +103,13 @@ public:
     }
     void PrintText(int x, int y, const std::string& text) override
     {
-        surface_.DrawText(x, y, Widen(text), CurrentFont(), RGB(0, 0, 0));
+        surface_.DrawText(Screen().ToScreen(x), Screen().ToScreen(y), Widen(text), CurrentFont(), RGB(0, 0, 0));
         Repaint();
     }
     void SetFontSize(double points) override { font_ = CreateMessageFont(points); }
     void DrawIcon(int x, int y, const image::Image& icon) override
     {
-        surface_.DrawImage(x, y, icon);
+        surface_.DrawImage(Screen().ToScreen(x), Screen().ToScreen(y), ScaledNearest(icon, Screen()));
         Repaint();
     }
     void OnMouseDown(std::function<void(int, double, double)> handler) override { mouseDown_ = std::move(handler); }
@@ -141,8 +146,8 @@ public:
             }
             return 0;
         case WM_MOUSEMOVE:
-            toolkit_.RunHandler(mouseMove_, HeldButtons(wParam), static_cast<double>(GET_X_LPARAM(lParam)),
-                                static_cast<double>(GET_Y_LPARAM(lParam)));
+            toolkit_.RunHandler(mouseMove_, HeldButtons(wParam), Screen().ToDesign(GET_X_LPARAM(lParam)),
+                                Screen().ToDesign(GET_Y_LPARAM(lParam)));
             return 0;
         case WM_DROPFILES: {
             const DropHandle drop(reinterpret_cast<HDROP>(wParam));
@@ -160,10 +165,11 @@ private:
     {
         // Keep the mouse while a button is held, so a drag goes on outside the box.
         ::SetCapture(window);
-        toolkit_.RunHandler(mouseDown_, button, static_cast<double>(GET_X_LPARAM(lParam)),
-                            static_cast<double>(GET_Y_LPARAM(lParam)));
+        toolkit_.RunHandler(mouseDown_, button, Screen().ToDesign(GET_X_LPARAM(lParam)),
+                            Screen().ToDesign(GET_Y_LPARAM(lParam)));
         return 0;
     }
+    [[nodiscard]] const Scale& Screen() const { return toolkit_.Scaling(); }
     HFONT CurrentFont() const { return font_ ? font_.Get() : toolkit_.GuiFont(); }
     void Repaint()
     {

@@ -25,7 +25,10 @@ bool IsToolkitTopLevel(HWND window)
 }  // namespace
 
 Win32Toolkit::Win32Toolkit()
-    : instance_(::GetModuleHandleW(nullptr)), thread_(::GetCurrentThreadId()), guiFont_(CreateMessageFont())
+    : instance_(::GetModuleHandleW(nullptr)),
+      thread_(::GetCurrentThreadId()),
+      scale_(StartDpiAwareness()),  // before any font or window, which take the scale from it
+      guiFont_(CreateMessageFont())
 {
     RegisterWindowClasses(instance_);
     MSG ignored;

@@ -11,6 +11,7 @@
 
 #include "toolkit/Toolkit.h"
 #include "win32/Handles.h"
+#include "win32/Scale.h"
 
 namespace platform::win32 {
 
@@ -39,6 +40,8 @@ public:
     // For the windows of the toolkit.
     [[nodiscard]] HINSTANCE Instance() const { return instance_; }
     [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
+    // Design pixels to the screen's: the scale of the desktop when the toolkit started.
+    [[nodiscard]] const Scale& Scaling() const { return scale_; }
     void FormCreated(Win32Form* form, bool mainWindow);
     void FormDestroyed(Win32Form* form);
     // The main window when it is on screen and is not `window` itself, else null:
@@ -67,6 +70,7 @@ private:
 
     HINSTANCE instance_;
     DWORD thread_;
+    Scale scale_;
     UniqueFont guiFont_;
     std::deque<std::function<void()>> tasks_;
     std::vector<Win32Form*> forms_;

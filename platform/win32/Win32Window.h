@@ -9,6 +9,7 @@
 
 #include "toolkit/Controls.h"
 #include "win32/Handles.h"
+#include "win32/Scale.h"
 
 namespace platform::win32 {
 
@@ -120,7 +121,8 @@ public:
         rect_.left = left;
         rect_.top = top;
         if (window_ != nullptr) {
-            ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(window_, nullptr, scale_.ToScreen(left), scale_.ToScreen(top), 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     [[nodiscard]] PixelRect Rect() const override { return rect_; }
@@ -130,25 +132,31 @@ public:
 
 protected:
     explicit ChildWindow(const PixelRect& rect) : rect_(rect) {}
-    // Records the created window (null when creation failed) and ties it to this object.
-    void Adopt(HWND window)
+    // Records the created window (null when creation failed), made at the rect
+    // on this scale, and ties it to this object.
+    void Adopt(HWND window, const Scale& scale)
     {
         window_ = window;
+        scale_ = scale;
         if (window_ != nullptr) {
             WindowObject::Attach(window_, this);
         }
     }
+    // A new size in design pixels.
     void Resize(int width, int height)
     {
         rect_.width = width;
         rect_.height = height;
         if (window_ != nullptr) {
-            ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const RECT r = scale_.ToScreen(rect_);
+            ::SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 
     HWND window_ = nullptr;
-    PixelRect rect_;
+    PixelRect rect_;  // in design pixels
+    Scale scale_;
     bool visible_ = true;
 };
 
