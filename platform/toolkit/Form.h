@@ -25,8 +25,8 @@ struct FormDesign {
     image::Rgb backColor{240, 240, 240};
     const image::Image* icon = nullptr;  // window icon, copied; null for the toolkit's default
     // The program's main window (at most one). Every other form and every message
-    // box then opens above it (owned by it, or transient for it), centred on it
-    // within its monitor, and takes the focus.
+    // box then opens above it (transient for it, or in its topmost band), centred
+    // on it within its monitor, and takes the focus.
     bool mainWindow = false;
 };
 

@@ -25,4 +25,12 @@ void CentreOnOwner(HWND window, HWND owner)
     ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void PutAbove(HWND window, HWND owner)
+{
+    const bool ownerOnTop = (::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    ::SetWindowPos(window, ownerOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CentreOnOwner(window, owner);
+}
+
 }  // namespace platform::win32

@@ -9,4 +9,7 @@ namespace platform::win32 {
 // area of the owner's monitor. The size and the stacking stay.
 void CentreOnOwner(HWND window, HWND owner);
 
+// Centres the window on `owner` and stacks it above: topmost when the owner is.
+void PutAbove(HWND window, HWND owner);
+
 }  // namespace platform::win32

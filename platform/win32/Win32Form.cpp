@@ -63,11 +63,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
     RECT frame{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const std::wstring caption = Widen(design.caption);
-    // The other forms belong to the main window from the start (Wine takes the
-    // owner it is created with as the X11 transient parent).
-    HWND owner = design.mainWindow ? nullptr : toolkit_.MainWindow();
     window_ = ::CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 toolkit_.Instance(), static_cast<WindowObject*>(this));
     if (window_ == nullptr) {
         return;
@@ -110,11 +107,12 @@ void Win32Form::Show()
         ::BringWindowToTop(window_);
         return;
     }
-    // Owned by the main window: always above it, also when it is topmost.
+    // Above the main window, in its band when it is topmost, centred on it. Not
+    // owned by it: under Wine a window owned by her layered, cut-out window
+    // costs her the topmost place while hidden and may not show at all.
     HWND owner = toolkit_.OwnerFor(window_);
     if (owner != nullptr) {
-        ::SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-        CentreOnOwner(window_, owner);
+        PutAbove(window_, owner);
     }
     ::ShowWindow(window_, SW_SHOW);
     ::UpdateWindow(window_);

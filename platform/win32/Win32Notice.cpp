@@ -27,7 +27,7 @@ Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::strin
     const int height = frame.bottom - frame.top;
     const std::wstring caption = Widen(title);
     window_ = ::CreateWindowExW(exStyle, kNoticeClass, caption.c_str(), style, work.right - width - s(16),
-                                work.bottom - height - s(16), width, height, owner, nullptr, toolkit.Instance(),
+                                work.bottom - height - s(16), width, height, nullptr, nullptr, toolkit.Instance(),
                                 static_cast<WindowObject*>(this));
     if (window_ == nullptr) {
         return;
@@ -46,7 +46,7 @@ Notice::Notice(Win32Toolkit& toolkit, const std::string& title, const std::strin
         ::ShowWindow(window_, SW_SHOWNOACTIVATE);  // the user's window keeps the focus
         return;
     }
-    CentreOnOwner(window_, owner);
+    CentreOnOwner(window_, owner);  // topmost already, so above her
     ::ShowWindow(window_, SW_SHOW);
     ::SetForegroundWindow(window_);
 }

@@ -12,7 +12,8 @@ class Notice final : public WindowObject {
 public:
     static constexpr UINT kShownMilliseconds = 6000;
 
-    // With an owner it opens above it, centred on it, and takes the focus;
+    // With an owner (her window) it opens centred on it, above it (the notice is
+    // topmost), and takes the focus;
     // without one, in the corner of the work area, leaving the focus where it is.
     Notice(Win32Toolkit& toolkit, const std::string& title, const std::string& message, HWND owner);
     ~Notice() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "win32/AboveOwner.h"
 #include "win32/GuiFont.h"
 #include "win32/WideText.h"
 #include "win32/Win32Form.h"
@@ -58,11 +59,9 @@ void Win32Toolkit::FormDestroyed(Win32Form* form)
     }
 }
 
-HWND Win32Toolkit::MainWindow() const { return mainForm_ != nullptr ? mainForm_->HostWindow() : nullptr; }
-
 HWND Win32Toolkit::OwnerFor(HWND window) const
 {
-    HWND main = MainWindow();
+    HWND main = mainForm_ != nullptr ? mainForm_->HostWindow() : nullptr;
     return main != nullptr && main != window && ::IsWindowVisible(main) ? main : nullptr;
 }
 
@@ -205,10 +204,33 @@ void Win32Toolkit::ReportFatal(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    // Owned by her window, the box stays above it and opens on her monitor.
-    HWND owner = OwnerFor(nullptr);
-    ::MessageBoxW(owner, Widen(message).c_str(), L"エラー",
-                  MB_OK | MB_ICONERROR | MB_SETFOREGROUND | (owner == nullptr ? MB_TOPMOST : 0));
+    // The box is not owned by her (under Wine a window owned by her layered,
+    // cut-out window may not show): as it first activates, it is put above her,
+    // topmost, centred on her.
+    static thread_local HWND above = nullptr;
+    static thread_local HHOOK hook = nullptr;
+    above = OwnerFor(nullptr);
+    hook = ::SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_ACTIVATE) {
+                HWND box = reinterpret_cast<HWND>(wParam);
+                ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                if (above != nullptr) {
+                    CentreOnOwner(box, above);
+                }
+                ::UnhookWindowsHookEx(hook);
+                hook = nullptr;
+                return 0;
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+    ::MessageBoxW(nullptr, Widen(message).c_str(), L"エラー", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+    if (hook != nullptr) {
+        ::UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
 }
 
 }  // namespace platform::win32

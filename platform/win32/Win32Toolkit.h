@@ -45,10 +45,9 @@ public:
     void FormCreated(Win32Form* form, bool mainWindow);
     void FormDestroyed(Win32Form* form);
     // The main window when it is on screen and is not `window` itself, else null:
-    // the owner of the other forms and of every message box.
+    // the other forms and every message box open above it.
     [[nodiscard]] HWND OwnerFor(HWND window) const;
-    // The main window, shown or not; null when there is none.
-    [[nodiscard]] HWND MainWindow() const;
+
     // Runs an event handler unless the program has ended.
     template <class F, class... Args>
     void RunHandler(const F& handler, Args&&... args)

@@ -266,7 +266,7 @@ TEST_F(Win32ToolkitTest, PostedTasksRunAfterTheHandlerAndWakeTheWait)
 }  // namespace
 
 // Another form and every message box open above her always-on-top main window:
-// owned by it, inside her monitor's work area, with the focus.
+// topmost as she is, inside her monitor's work area, with the focus.
 class AboveHer : public Win32ToolkitTest {
 protected:
     void SetUp() override
@@ -328,7 +328,7 @@ protected:
     void ExpectAboveHer(HWND window)
     {
         HWND her = Hwnd(*main_);
-        EXPECT_EQ(::GetWindow(window, GW_OWNER), her);
+        EXPECT_NE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "in her topmost band";
         EXPECT_TRUE(StackedAbove(window, her));
         EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; })) << "it has the focus";
         RECT r{};
@@ -364,7 +364,7 @@ protected:
     std::unique_ptr<Form> main_;
 };
 
-TEST_F(AboveHer, ADialogIsOwnedByHerCentredOnHerMonitorAndFocused)
+TEST_F(AboveHer, ADialogOpensOverHerCentredOnHerMonitorAndFocused)
 {
     const auto dialog = MakeForm({"ファイルの追加", 371, 89, BorderStyle::Sizable, true, true});
     UserClicksHer();
@@ -373,7 +373,7 @@ TEST_F(AboveHer, ADialogIsOwnedByHerCentredOnHerMonitorAndFocused)
     ExpectAboveHer(Hwnd(*dialog));
 }
 
-TEST_F(AboveHer, ANoticeIsOwnedByHer)
+TEST_F(AboveHer, ANoticeOpensOverHer)
 {
     toolkit->Notify("起動できませんでした", "C:\\ツール\\表示.exe\nファイルが見つかりません");
     HWND notice = FindTopLevel(L"起動できませんでした");
@@ -383,28 +383,33 @@ TEST_F(AboveHer, ANoticeIsOwnedByHer)
 
 // Looks at the box from inside its modal loop, then closes it.
 HWND gFatalBox = nullptr;
-HWND gFatalOwner = nullptr;
+HWND gFatalHer = nullptr;
+bool gFatalAbove = false;
 RECT gFatalRect{};
 void CALLBACK InspectFatalBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND box = ::FindWindowW(L"#32770", L"エラー");
-    if (box == nullptr) {
-        return;
+    if (box == nullptr || !::IsWindowVisible(box)) {
+        return;  // not on screen yet
     }
     ::KillTimer(nullptr, timer);
     gFatalBox = box;
-    gFatalOwner = ::GetWindow(box, GW_OWNER);
+    for (HWND w = ::GetWindow(box, GW_HWNDNEXT); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        gFatalAbove = gFatalAbove || w == gFatalHer;
+    }
     ::GetWindowRect(box, &gFatalRect);
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
-TEST_F(AboveHer, TheFatalBoxIsOwnedByHer)
+TEST_F(AboveHer, TheFatalBoxOpensOverHer)
 {
     gFatalBox = nullptr;
+    gFatalHer = Hwnd(*main_);
+    gFatalAbove = false;
     ::SetTimer(nullptr, 0, 20, InspectFatalBox);
     toolkit->ReportFatal("画像ファイルを読み込めません: C:\\Data\\T_1.bmp");
     ASSERT_NE(gFatalBox, nullptr);
-    EXPECT_EQ(gFatalOwner, Hwnd(*main_));
+    EXPECT_TRUE(gFatalAbove) << "above her topmost window";
     const RECT work = WorkArea();
     EXPECT_TRUE(gFatalRect.left >= work.left && gFatalRect.top >= work.top && gFatalRect.right <= work.right &&
                 gFatalRect.bottom <= work.bottom)
