@@ -63,7 +63,35 @@ Form1::Form1(platform::Toolkit& toolkit, launcher::Module1& module, Actions acti
     Picture_Serihu->OnDrop([this](const platform::DropData& data) { Dropped(data); });
     // She has no title bar; a close from the system ends the program cleanly.
     form_->OnCloseRequest([this] { toolkit_.EndProgram(0); });
+    // A monitor unplugged or a smaller resolution must not leave her off the screens.
+    toolkit_.OnScreensChanged([this] { KeepOnAScreen(); });
     Load();
+    // At start too, once she is shown where the system put her.
+    toolkit_.Post([this] { KeepOnAScreen(); });
+}
+
+platform::PixelRect Form1::VisibleOnScreen() const
+{
+    return {form_->Left() + kVisibleArea.left, form_->Top() + kVisibleArea.top, kVisibleArea.width,
+            kVisibleArea.height};
+}
+
+void Form1::KeepOnAScreen()
+{
+    const std::vector<platform::PixelRect> screens = toolkit_.ScreenAreas();
+    const platform::PixelRect visible = VisibleOnScreen();
+    const std::optional<platform::PixelRect> screen = ScreenOf(screens, visible);
+    if (!screen) {
+        return;  // the system tells of no screen
+    }
+    if (OnAScreen(screens, visible)) {
+        placeOnScreen_ = OffsetsOn(*screen, visible);
+        return;
+    }
+    const EdgeOffsets offsets = placeOnScreen_.value_or(OffsetsOn(*screen, visible));
+    const platform::PixelRect placed = PlaceOn(*screen, visible, offsets);
+    form_->Move(placed.left - kVisibleArea.left, placed.top - kVisibleArea.top);
+    placeOnScreen_ = OffsetsOn(*screen, placed);
 }
 
 void Form1::Load()
@@ -98,6 +126,13 @@ void Form1::MouseMove(int buttons, double x, double y)
     const int dy = TakeWholePixels(pendingY_);
     if (dx != 0 || dy != 0) {
         form_->Move(form_->Left() + dx, form_->Top() + dy);
+        // Where the user puts her is the place to keep; dragged partly off
+        // the screens, she keeps the place she had last stood whole on one.
+        const std::vector<platform::PixelRect> screens = toolkit_.ScreenAreas();
+        const platform::PixelRect visible = VisibleOnScreen();
+        if (const auto screen = ScreenOf(screens, visible); screen && OnAScreen(screens, visible)) {
+            placeOnScreen_ = OffsetsOn(*screen, visible);
+        }
     }
 }
 

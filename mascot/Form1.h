@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "MascotView.h"
+#include "ScreenPlace.h"
 #include "toolkit/Toolkit.h"
 
 namespace launcher {
@@ -51,11 +53,18 @@ private:
     void Dropped(const platform::DropData& data);
     void Settei_Click();
     void Quit_Click();
+    // Her visible area on the screen, in pixels.
+    [[nodiscard]] platform::PixelRect VisibleOnScreen() const;
+    // Moves her back onto a screen when her visible area is not whole on one,
+    // keeping her offsets to the nearest edges; remembers them otherwise.
+    void KeepOnAScreen();
 
     platform::Toolkit& toolkit_;
     launcher::Module1& module_;
     Actions actions_;
     std::unique_ptr<platform::Form> form_;
+    // Her offsets to the nearest screen edges, as she last stood whole on a screen.
+    std::optional<EdgeOffsets> placeOnScreen_;
     // The part of a drag not yet moved: the window moves in whole pixels, the
     // drag counts in fifteenths of a pixel.
     double pendingX_ = 0;

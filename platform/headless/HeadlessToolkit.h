@@ -251,6 +251,14 @@ public:
     // Keeps `ready` in `watches` under the object; a test runs it through Ready().
     std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+    std::vector<PixelRect> ScreenAreas() const override { return screens; }
+    void OnScreensChanged(std::function<void()> handler) override { screensChanged = std::move(handler); }
+    // Sets the screens as a system would and tells the handler.
+    void ChangeScreens(std::vector<PixelRect> areas)
+    {
+        screens = std::move(areas);
+        if (screensChanged) screensChanged();
+    }
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended; }
     [[nodiscard]] int ExitStatus() const override { return exitStatus; }
@@ -266,6 +274,8 @@ public:
     std::function<void()> onProcessEvents;
     std::function<void(std::uint32_t)> onWait;
 
+    std::vector<PixelRect> screens{{0, 0, 1920, 1080}};
+    std::function<void()> screensChanged;
     int processCalls = 0;
     int waitCalls = 0;
     int waitsWithoutTimeout = 0;  // WaitForEvents(kWaitWithoutTimeout)

@@ -1,7 +1,9 @@
 #include "QtToolkit.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -27,6 +29,12 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
     auto app = std::make_unique<QApplication>(argc, argv);
     // The program's own loop decides when it ends, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt splits large image conversions over its global thread pool, which
+    // grows to a thread a core and lets idle threads go after 30 s, so her
+    // thread count would wander all day. One pooled thread, kept, is enough
+    // for her pictures.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     return app;
 }
 
@@ -63,6 +71,8 @@ struct QtToolkit::Impl {
     std::deque<std::function<void()>> tasks;
     std::vector<std::weak_ptr<FormContext>> forms;
     QTimer wake;  // ends a wait for events
+    std::function<void()> screensChanged;
+    bool screensWatched = false;
 };
 
 QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
@@ -140,6 +150,43 @@ void QtToolkit::Post(std::function<void()> task)
     if (!impl_->run.ended) {
         impl_->tasks.push_back(std::move(task));
     }
+}
+
+std::vector<PixelRect> QtToolkit::ScreenAreas() const
+{
+    std::vector<PixelRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return areas;
+}
+
+void QtToolkit::OnScreensChanged(std::function<void()> handler)
+{
+    impl_->screensChanged = std::move(handler);
+    if (impl_->screensWatched) {
+        return;
+    }
+    impl_->screensWatched = true;
+    auto* app = qApp;
+    const auto changed = [this] {
+        if (!impl_->run.ended && impl_->screensChanged) {
+            impl_->screensChanged();
+        }
+    };
+    const auto watch = [app, changed](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, app, changed);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, app, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(app, &QGuiApplication::screenAdded, app, [watch, changed](QScreen* screen) {
+        watch(screen);
+        changed();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, app, changed);
 }
 
 void QtToolkit::EndProgram(int status)

@@ -34,6 +34,9 @@ public:
     // A file descriptor, watched by a socket notifier of the event dispatcher.
     std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override;
+    // Each screen's available geometry, in device-independent pixels.
+    std::vector<PixelRect> ScreenAreas() const override;
+    void OnScreensChanged(std::function<void()> handler) override;
     // Hides every window and drops posted tasks; no handler runs afterwards.
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override;

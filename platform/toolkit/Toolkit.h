@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
 namespace platform {
@@ -48,6 +50,13 @@ public:
     // Runs the task inside a later ProcessEvents, after the handler now running
     // has returned (for example to destroy the form whose button was clicked).
     virtual void Post(std::function<void()> task) = 0;
+
+    // The screens' work areas (each screen without its panels and task bars), in
+    // the pixels of Form::Left and Top; empty where the system does not tell.
+    [[nodiscard]] virtual std::vector<PixelRect> ScreenAreas() const = 0;
+    // Runs the handler inside ProcessEvents after a screen was added or removed
+    // or changed its size or work area. One handler; a new one replaces it.
+    virtual void OnScreensChanged(std::function<void()> handler) = 0;
 
     // Ends the program at once with the status: every window goes, no further
     // handler runs. Ended() then holds, and the main loop returns ExitStatus().

@@ -281,6 +281,14 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;  // no caption to redraw in active colours
         }
         break;
+    case WM_DISPLAYCHANGE:
+        toolkit_.ScreensChanged();
+        break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) {
+            toolkit_.ScreensChanged();
+        }
+        break;
     case WM_CLOSE:
         if (closeRequested_) {
             toolkit_.RunHandler(closeRequested_);

@@ -174,6 +174,36 @@ void Win32Toolkit::Post(std::function<void()> task)
     ::PostThreadMessageW(thread_, kTaskPosted, 0, 0);
 }
 
+std::vector<PixelRect> Win32Toolkit::ScreenAreas() const
+{
+    std::vector<PixelRect> areas;
+    const auto add = [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetMonitorInfoW(monitor, &info)) {
+            const RECT& r = info.rcWork;
+            reinterpret_cast<std::vector<PixelRect>*>(data)->push_back(
+                {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        }
+        return TRUE;
+    };
+    ::EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+void Win32Toolkit::ScreensChanged()
+{
+    // Every top-level window hears of it: the handler runs once for them all.
+    if (screensChangePosted_ || !screensChanged_) {
+        return;
+    }
+    screensChangePosted_ = true;
+    Post([this] {
+        screensChangePosted_ = false;
+        RunHandler(screensChanged_);
+    });
+}
+
 void Win32Toolkit::EndProgram(int status)
 {
     if (ended_) {

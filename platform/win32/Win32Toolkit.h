@@ -31,6 +31,11 @@ public:
     // A waitable handle, waited on with the message queue.
     std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override;
+    // Each monitor's work area.
+    std::vector<PixelRect> ScreenAreas() const override;
+    void OnScreensChanged(std::function<void()> handler) override { screensChanged_ = std::move(handler); }
+    // For the windows of the toolkit: the display or the work area changed.
+    void ScreensChanged();
     void EndProgram(int status) override;
     [[nodiscard]] bool Ended() const override { return ended_; }
     [[nodiscard]] int ExitStatus() const override { return exitStatus_; }
@@ -76,6 +81,8 @@ private:
     Win32Form* mainForm_ = nullptr;
     std::vector<std::unique_ptr<Notice>> notices_;
     std::vector<Watched> watched_;
+    std::function<void()> screensChanged_;
+    bool screensChangePosted_ = false;
     bool ended_ = false;
     int exitStatus_ = 0;
 };
