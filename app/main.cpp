@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     platform::FormInstance<mascot::Form1> form1(*toolkit, [&](std::function<void()>) {
         return std::make_unique<mascot::Form1>(
             *toolkit, module,
-            mascot::Form1::Actions{[&] { form3.Get().Window().Show(); }, [&] { dialogs::ShowForDrop(form2); }});
+            mascot::Form1::Actions{[&] { form3.Get().Show(); }, [&] { dialogs::ShowForDrop(form2); }});
     });
 
     const launcher::StartupHooks hooks{[&]() -> launcher::MascotView& { return form1.Get(); },

@@ -60,9 +60,22 @@ void Form3::Load()
         toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした。" + problem);
         return;
     }
-    for (const std::string& line : lines) {
+    linesToShow_ = std::move(lines);
+}
+
+void Form3::FillList()
+{
+    for (const std::string& line : linesToShow_) {
         List1->AddItem(module_.EntryName(line));
     }
+    linesToShow_.clear();
+    linesToShow_.shrink_to_fit();
+}
+
+void Form3::Show()
+{
+    FillList();
+    form_->Show();
 }
 
 // Removes the selected names from the dialog's list only; the file and the

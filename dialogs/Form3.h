@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ListFile.h"
 #include "toolkit/Controls.h"
@@ -30,6 +32,10 @@ public:
     Form3& operator=(const Form3&) = delete;
 
     [[nodiscard]] platform::Form& Window() { return *form_; }
+    // Shows the dialog, List1 filled with the names of the list as read when
+    // the dialog was made. Filling it waits for this, the first time it can be
+    // seen, so that the dialog made hidden at start-up costs no list box items.
+    void Show();
     // The always-on-top setting: whether Check1 is checked.
     [[nodiscard]] bool AlwaysOnTop() const { return Check1->Checked(); }
 
@@ -44,6 +50,7 @@ public:
 
 private:
     void Load();
+    void FillList();
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -53,6 +60,7 @@ private:
     launcher::ListTexts texts_;
     std::function<void()> unload_;
     std::unique_ptr<platform::Form> form_;
+    std::vector<std::string> linesToShow_;  // read by Load, put in List1 by the first Show
 };
 
 }  // namespace dialogs

@@ -52,7 +52,11 @@ int main(int argc, char** argv)
         window = &settings->Window();
     }
     window->Move(40, 40);
-    window->Show();
+    if (settings) {
+        settings->Show();
+    } else {
+        window->Show();
+    }
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (open && std::chrono::steady_clock::now() < end) {

@@ -117,7 +117,8 @@ TEST_F(DialogsOnQt, SettingsDialog)
 {
     int unloads = 0;
     dialogs::Form3 dialog(*toolkit, *module, module->Texts(), [&] { ++unloads; });
-    ShowAndSettle(dialog.Window());
+    dialog.Show();
+    toolkit->ProcessEvents();
 
     QWidget& window = WindowOf(dialog.Window());
     EXPECT_EQ(window.size(), QSize(320, 111));

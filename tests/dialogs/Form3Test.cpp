@@ -37,7 +37,7 @@ protected:
     dialogs::Form3& ShowSettings()
     {
         dialogs::Form3& dialog = settings.Get();
-        dialog.Window().Show();
+        dialog.Show();
         return dialog;
     }
     void ExpectClosed()
@@ -75,7 +75,7 @@ TEST_F(Form3Test, StartUpCreatesItHiddenCheckedAndMakesTheMascotTopmost)
     EXPECT_FALSE(settings.Peek()->Window().Shown());
     EXPECT_TRUE(dialog.Check1->Checked());
     EXPECT_TRUE(dialog.AlwaysOnTop());
-    EXPECT_EQ(Items(dialog), Names(3));
+    EXPECT_TRUE(Items(dialog).empty()) << "List1 is filled when it can first be seen";
     ASSERT_EQ(toolkit.alwaysOnTop.size(), 1u);
     EXPECT_EQ(toolkit.alwaysOnTop[0].form, &mascot->Window());
     EXPECT_TRUE(toolkit.alwaysOnTop[0].on);

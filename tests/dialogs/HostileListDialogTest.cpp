@@ -22,7 +22,7 @@ TEST_P(HostileListInSettings, OpensWithAnEmptyListAndSaysWhatIsThere)
     }
 
     dialogs::Form3& dialog = settings.Get();
-    dialog.Window().Show();
+    dialog.Show();
 
     EXPECT_EQ(dialog.List1->ItemCount(), 0);
     ASSERT_EQ(Notices().size(), 1u);
