@@ -58,7 +58,7 @@ void BM_LoadLaunchList(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadLaunchList)->Arg(500)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLaunchList)->Arg(500)->Arg(5000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 void BM_EntryName(benchmark::State& state)
 {

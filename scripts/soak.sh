@@ -18,7 +18,8 @@
 #     place; else F12 hides the balloon;
 #   - her menu (right click) opens the settings dialog, closed by キャンセル
 #     or by 設定 in turn;
-#   - she is dragged a few pixels, to the right and back in turn.
+#   - she is dragged a few pixels, to the right and back in turn;
+#   - every third round her hidden picture is rewritten in place.
 #
 # At the start, every 60 s and at the end it prints her resident memory (VmRSS,
 # and its peak VmHWM), open file descriptors, threads, child processes and the
@@ -179,6 +180,17 @@ drop_round() {
   measure_find_her
 }
 
+# Every third round her hidden picture is rewritten in place (truncated and
+# written again, as a plain cp or an image editor saves), in one of two
+# colours in turn: she must read it half-written now and then and go on.
+gui_make_picture "$work/T_2.first" "$GUI_HIDDEN_PICTURE"
+gui_make_picture "$work/T_2.other" 50A0A0
+picture_round() {
+  local source=$work/T_2.first
+  ((round % 2 == 0)) && source=$work/T_2.other
+  cp "$source" "$work/Data/T_2.bmp"
+}
+
 round=0 enter_presses=0 failures=0 drops=0
 use_round() {
   round=$((round + 1))
@@ -197,6 +209,7 @@ use_round() {
   gui_wait_until 2000 gui_balloon_is hidden || { failures=$((failures + 1)); echo "round $round: the balloon did not hide" >&2; }
   if ((round % 2 == 0)); then settings_round set; else settings_round cancel; fi
   if ((round % 2 == 0)); then drag_round -3; else drag_round 3; fi
+  if ((round % 3 == 0)); then picture_round; fi
 }
 
 # The drag source: a small window at the lower left that drags a desktop entry.

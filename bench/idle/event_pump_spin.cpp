@@ -9,6 +9,7 @@
 // Needs DISPLAY; prints "ready" once its window shows.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -20,6 +21,11 @@ int main(int argc, char** argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("event_pump_spin"));
     window.resize(217, 201);
+    // One plain colour (her balloon's), so a probe can see its first frame.
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xCA, 0x88));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
     window.show();
     QApplication::processEvents();
     std::puts("ready");
