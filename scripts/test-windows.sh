@@ -64,9 +64,8 @@ skip() { skipped=$((skipped + 1)); echo "SKIP: $*"; }
 # check NAME MESSAGE COMMAND...: a pass or a failure, but a check named in
 # expected_failures is known to fail until a fix lands: its failure is
 # reported (XFAIL) and not counted as one, and its passing is pointed out.
-#   above: under Wine she loses her always-on-top state once the other forms
-#          are created owned by her window.
-expected_failures=" above "
+# None is known today.
+expected_failures=" "
 check() {
   local name=$1 message=$2
   shift 2
