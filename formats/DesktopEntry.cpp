@@ -33,12 +33,34 @@ bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool IsExecEscapable(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
 
+// A value as one word of a command line: in single quotes, a quote inside as '\''.
+void AppendSingleQuoted(std::string& out, std::string_view value)
+{
+    out += '\'';
+    for (char c : value) {
+        out += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
+    }
+    out += '\'';
+}
+
 }  // namespace
 
 std::string DesktopEntry::Get(const std::string& key, const std::string& fallback) const
 {
     const auto found = values.find(key);
     return found == values.end() ? fallback : found->second;
+}
+
+std::string DesktopEntry::GetLocalised(const std::string& key, const std::vector<std::string>& languages) const
+{
+    if (const auto variants = localised.find(key); variants != localised.end()) {
+        for (const std::string& language : languages) {
+            if (const auto found = variants->second.find(language); found != variants->second.end()) {
+                return found->second;
+            }
+        }
+    }
+    return Get(key);
 }
 
 std::string UnescapeDesktopValue(std::string_view raw)
@@ -110,8 +132,43 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text)
     return entry;
 }
 
-std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)
+std::string ExpandDesktopFieldCodes(std::string_view exec, const ExecFields& fields)
 {
+    std::string out;
+    out.reserve(exec.size());
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%' || i + 1 == exec.size()) {
+            out += exec[i];
+            continue;
+        }
+        switch (exec[++i]) {
+        case '%': out += '%'; break;
+        case 'c':
+            if (!fields.name.empty()) {
+                AppendSingleQuoted(out, fields.name);
+            }
+            break;
+        case 'i':
+            if (!fields.icon.empty()) {
+                out += "--icon ";
+                AppendSingleQuoted(out, fields.icon);
+            }
+            break;
+        case 'k':
+            if (!fields.path.empty()) {
+                AppendSingleQuoted(out, fields.path);
+            }
+            break;
+        default: break;  // a file or URL code, or an old one: nothing to give
+        }
+    }
+    return out;
+}
+
+std::optional<ExecCommand> SplitDesktopExec(std::string_view execValue, const ExecFields& fields)
+{
+    const std::string expanded = ExpandDesktopFieldCodes(execValue, fields);
+    const std::string_view exec = expanded;
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;     // something of the current word was seen
@@ -124,10 +181,6 @@ std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)
                 quoted = false;
             } else if (c == '\\' && i + 1 < exec.size() && IsExecEscapable(exec[i + 1])) {
                 word += exec[++i];
-            } else if (c == '%' && i + 1 < exec.size()) {
-                if (exec[++i] == '%') {
-                    word += '%';
-                }
             } else {
                 word += c;
             }
@@ -145,11 +198,6 @@ std::optional<ExecCommand> SplitDesktopExec(std::string_view exec)
         if (c == '"') {
             quoted = true;
             keepWord = true;
-        } else if (c == '%' && i + 1 < exec.size()) {
-            if (exec[++i] == '%') {
-                word += '%';
-                keepWord = true;
-            }
         } else if (c == '\\' && i + 1 < exec.size()) {
             // Outside quotes a backslash keeps any character as it is, as a shell
             // does ("Start\ Menu" in every menu entry Wine writes).

@@ -21,6 +21,9 @@ struct DesktopEntry {
 
     // The value of an unlocalised key, or `fallback` when the key is missing.
     [[nodiscard]] std::string Get(const std::string& key, const std::string& fallback = {}) const;
+    // The value of a localised key for the first of `languages` ("ja_JP", "ja", ...,
+    // most wanted first) that the file gives, else its unlocalised value.
+    [[nodiscard]] std::string GetLocalised(const std::string& key, const std::vector<std::string>& languages) const;
     // True when the unlocalised key is present (even with an empty value).
     [[nodiscard]] bool Has(const std::string& key) const { return values.contains(key); }
 };
@@ -40,13 +43,28 @@ struct ExecCommand {
     std::vector<std::string> arguments;
 };
 
-// Splits an (already unescaped) Exec value into program and arguments. Words are
-// separated by spaces or tabs; a word may be quoted in double quotes, inside
-// which \" \` \$ and \\ stand for the character after the backslash. Field codes
-// (%f %F %u %U %i %c %k and the old %d %D %n %N %v %m) are removed: a word that is
-// only a field code is dropped, one inside a word is cut out; %% becomes %. An
-// unclosed quote takes the rest of the value literally. Nothing when no program
-// is left.
-std::optional<ExecCommand> SplitDesktopExec(std::string_view exec);
+// What the field codes of an Exec value stand for; an empty value is taken as
+// missing.
+struct ExecFields {
+    std::string name;  // %c: the entry's Name, localised
+    std::string icon;  // %i: its Icon value, given as "--icon ICON"
+    std::string path;  // %k: the entry file's own path
+};
+
+// An Exec value with its field codes expanded as desktops expand them, before
+// the value is split into words: %c, %i and %k become their value in single
+// quotes (nothing when the value is missing), %% becomes %, every other field
+// code (%f %F %u %U and the old %d %D %n %N %v %m) is removed. A '%' at the end
+// stays.
+std::string ExpandDesktopFieldCodes(std::string_view exec, const ExecFields& fields);
+
+// Splits an (already unescaped) Exec value into program and arguments, after
+// expanding its field codes with `fields`. Words are separated by spaces or
+// tabs; a word may be quoted in double quotes, inside which a backslash before
+// " ` $ or a backslash stands for the character after it; outside quotes a backslash keeps
+// the next character and single quotes keep everything up to the next one. A
+// word left empty by a removed field code is dropped. An unclosed quote takes
+// the rest of the value literally. Nothing when no program is left.
+std::optional<ExecCommand> SplitDesktopExec(std::string_view exec, const ExecFields& fields = {});
 
 }  // namespace formats

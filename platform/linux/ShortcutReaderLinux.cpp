@@ -85,8 +85,56 @@ std::string TerminalCommand()
     return QuoteWord(terminal != nullptr && *terminal != '\0' ? terminal : "x-terminal-emulator") + " -e";
 }
 
+// The languages whose names an entry's localised keys are read in, most wanted
+// first, as GLib lists them: the first of $LANGUAGE (a colon-separated list),
+// $LC_ALL, $LC_MESSAGES and $LANG that is set, each locale with its variants
+// (en_GB.UTF-8@euro, en_GB.UTF-8, en_GB@euro, en_GB, en.UTF-8@euro, en.UTF-8,
+// en@euro, en). Locale aliases are not resolved.
+std::vector<std::string> MessageLanguages()
+{
+    std::string_view value;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* set = std::getenv(variable);
+        if (set != nullptr && *set != '\0') {
+            value = set;
+            break;
+        }
+    }
+    std::vector<std::string> languages;
+    while (!value.empty()) {
+        const std::size_t colon = value.find(':');
+        const std::string_view locale = value.substr(0, colon);
+        value.remove_prefix(colon == std::string_view::npos ? value.size() : colon + 1);
+        const std::size_t at = locale.find('@');
+        const std::string_view modifier = at == std::string_view::npos ? "" : locale.substr(at);
+        const std::string_view rest = locale.substr(0, at);
+        const std::size_t dot = rest.find('.');
+        const std::string_view codeset = dot == std::string_view::npos ? "" : rest.substr(dot);
+        const std::string_view withCountry = rest.substr(0, dot);
+        const std::size_t underscore = withCountry.find('_');
+        const std::string_view country = underscore == std::string_view::npos ? "" : withCountry.substr(underscore);
+        const std::string language(withCountry.substr(0, underscore));
+        if (language.empty()) {
+            continue;
+        }
+        // Every combination of the parts the locale has, country first, then codeset, then modifier.
+        for (int mask = 7; mask >= 0; --mask) {
+            if (((mask & 4) != 0 && country.empty()) || ((mask & 2) != 0 && codeset.empty()) ||
+                ((mask & 1) != 0 && modifier.empty())) {
+                continue;
+            }
+            std::string variant = language;
+            variant += (mask & 4) != 0 ? country : "";
+            variant += (mask & 2) != 0 ? codeset : "";
+            variant += (mask & 1) != 0 ? modifier : "";
+            languages.push_back(std::move(variant));
+        }
+    }
+    return languages;
+}
+
 // The command line of an application entry (the file's bytes, found at `path`):
-// its Exec, field codes removed, inside the user's terminal when the entry asks
+// its Exec, field codes expanded, inside the user's terminal when the entry asks
 // for one; a D-Bus activated entry without Exec is started through gio.
 ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes, const std::string& path)
 {
@@ -118,7 +166,10 @@ ShortcutResult FromDesktopEntry(const std::vector<std::uint8_t>& bytes, const st
     if (exec.empty()) {
         return Damaged("デスクトップエントリに起動するプログラム（Exec）がありません");
     }
-    const std::optional<formats::ExecCommand> command = formats::SplitDesktopExec(exec);
+    const formats::ExecFields fields{.name = entry->GetLocalised("Name", MessageLanguages()),
+                                     .icon = entry->GetLocalised("Icon", MessageLanguages()),
+                                     .path = path};
+    const std::optional<formats::ExecCommand> command = formats::SplitDesktopExec(exec, fields);
     if (!command) {
         return Damaged("デスクトップエントリの Exec にプログラムがありません");
     }

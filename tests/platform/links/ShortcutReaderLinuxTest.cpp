@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "ShellLinkWriter.h"
 #include "TempDir.h"
@@ -99,9 +100,36 @@ TEST_F(LinuxShortcuts, DesktopEntriesGiveTheirCommandLine)
     EXPECT_EQ(Resolve(Write("plain.desktop", "[Desktop Entry]\nExec=xclock -digital\n")).target, "xclock -digital");
 }
 
-// GLib's reading of the same file, as the desktop runs it: its command line
-// split by GLib's shell rules, field codes handled as GLib expands them. Empty
-// when python3-gi is not installed.
+// An environment variable set for as long as it lives, then put back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* saved = std::getenv(name)) {
+            saved_ = saved;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable()
+    {
+        if (saved_) {
+            setenv(name_, saved_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// GLib's reading of the same file, as the desktop runs it: its field codes
+// expanded as GLib's desktop-app-info expands them when started without files
+// (name, icon and path put in by GLib's own shell quoting), then split by GLib's
+// shell rules. Empty when python3-gi is not installed.
 std::vector<std::string> GlibArgv(const fs::path& entry)
 {
     const std::string script =
@@ -112,15 +140,17 @@ std::vector<std::string> GlibArgv(const fs::path& entry)
         "    sys.exit(3)\n"
         "path = sys.argv[1]\n"
         "info = Gio.DesktopAppInfo.new_from_filename(path)\n"
-        "out = []\n"
-        "for word in GLib.shell_parse_argv(info.get_commandline())[1]:\n"
-        "    if word in ('%f', '%F', '%u', '%U', '%d', '%D', '%n', '%N', '%v', '%m'):\n"
-        "        continue\n"
-        "    if word == '%i':\n"
-        "        out += ['--icon', info.get_string('Icon')] if info.get_string('Icon') else []\n"
-        "        continue\n"
-        "    out.append(word.replace('%c', info.get_name()).replace('%k', path).replace('%%', '%'))\n"
-        "sys.stdout.write('\\0'.join(out))\n";
+        "icon = info.get_locale_string('Icon')\n"
+        "codes = {'%': '%', 'c': GLib.shell_quote(info.get_name()) if info.get_name() else '',\n"
+        "         'i': '--icon ' + GLib.shell_quote(icon) if icon else '', 'k': GLib.shell_quote(path)}\n"
+        "line, exec_ = '', info.get_commandline()\n"
+        "i = 0\n"
+        "while i < len(exec_):\n"
+        "    if exec_[i] == '%' and i + 1 < len(exec_):\n"
+        "        line += codes.get(exec_[i + 1], ''); i += 2\n"
+        "    else:\n"
+        "        line += exec_[i]; i += 1\n"
+        "sys.stdout.write('\\0'.join(GLib.shell_parse_argv(line)[1]))\n";
     const fs::path scriptFile = entry.parent_path() / "glib-argv.py";
     testsupport::WriteFile(scriptFile, script);
     const std::string command = "/usr/bin/python3 '" + scriptFile.string() + "' '" + entry.string() + "' 2>/dev/null";
@@ -159,7 +189,16 @@ TEST_F(LinuxShortcuts, DesktopEntriesRunWhatGlibRuns)
         "[Desktop Entry]\nType=Application\nName=Run\nExec=\"/bin/sh\" --title \"a 'b'\" %f\n",
         "[Desktop Entry]\nType=Application\nName=Echo\nExec=sh -c 'echo one  two' --x=a'b c'd %%done\n",
         "[Desktop Entry]\nType=Application\nName=Top\nExec=/usr/bin/env -e top\n",
+        // %c is the name in the user's language, %i the icon after --icon, %k the entry itself.
+        "[Desktop Entry]\nType=Application\nName=Editor\nName[ja]=エディター\nName[ja_JP]=日本の\nName[de]=x\n"
+        "Exec=env %c --title=%c \"in %c quotes\" it%%s\n",
+        "[Desktop Entry]\nType=Application\nName=It's\nExec=env --name=%c\n",
+        "[Desktop Entry]\nType=Application\nName=Icon\nIcon=accessories-text-editor\nIcon[ja]=メモ\nExec=env %i --x\n",
+        "[Desktop Entry]\nType=Application\nName=No icon\nExec=env %i --x a%ib\n",
+        "[Desktop Entry]\nType=Application\nName=Self\nExec=env --file=%k %k\n",
+        "[Desktop Entry]\nType=Application\nName=Rest\nExec=env %f%F %u %U %d %D %n %N %v %m 100%% %%k end%\n",
     };
+    const ScopedVariable language("LANGUAGE", "ja_JP.UTF-8:de");
     int index = 0;
     for (const char* text : entries) {
         const fs::path entry = Write("entry" + std::to_string(index++) + ".desktop", text);
