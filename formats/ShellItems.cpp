@@ -47,6 +47,36 @@ bool IsFileName(std::string_view name)
     return true;
 }
 
+// The long name in the extension block Wine writes: the same place at the end
+// of the item, but without version and signature (size, six zero bytes, four
+// dates, four more bytes, the UTF-16 name, and the block's offset in the
+// item as the item's last two bytes).
+std::optional<std::u16string> WineLongName(const ByteReader& item, std::size_t searchFrom)
+{
+    constexpr std::size_t kNameAt = 0x14;
+    if (item.Size() < searchFrom + kNameAt + 4) {
+        return std::nullopt;
+    }
+    const std::size_t blockAt = item.U16(item.Size() - 2);
+    if (blockAt < searchFrom || blockAt + kNameAt + 4 > item.Size() || item.U16(blockAt) != item.Size() - blockAt) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 2; i < 8; ++i) {
+        if (item.U8(blockAt + i) != 0) {
+            return std::nullopt;
+        }
+    }
+    const ByteReader block = item.Sub(blockAt, item.Size() - blockAt - 2, kItemDamage);
+    try {
+        std::u16string name = block.WideZ(kNameAt);
+        if (!name.empty()) {
+            return name;
+        }
+    } catch (const FormatError&) {
+    }
+    return std::nullopt;
+}
+
 // The long name in the first 0xBEEF0004 extension block of a file entry item
 // (or of a delegate item holding one). Its place depends on the block's version.
 std::optional<std::u16string> LongName(const ByteReader& item, std::size_t searchFrom)
@@ -71,7 +101,7 @@ std::optional<std::u16string> LongName(const ByteReader& item, std::size_t searc
         }
         return std::nullopt;
     }
-    return std::nullopt;
+    return WineLongName(item, searchFrom);
 }
 
 // The name of a file entry item: its long name, else its primary name.

@@ -12,7 +12,8 @@ namespace formats::shelllink {
 // included) joined into a path, when they start at a drive item ("C:\", after
 // an optional computer root) or at a network share, and every later item is a
 // file or folder item. A folder item's long Unicode name is taken from its
-// 0xBEEF0004 extension block; without one its primary name is used and the
+// 0xBEEF0004 extension block, or from the block Wine writes in its place
+// without version and signature; without one its primary name is used and the
 // path is marked as narrow. Throws FormatError when the items do not fit the
 // list; items of unknown kinds only make the path unknown.
 std::optional<LinkText> ShellItemsPath(const ByteReader& list, const AnsiDecoder& decodeAnsi);

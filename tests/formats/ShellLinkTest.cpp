@@ -112,6 +112,53 @@ TEST(ShellLink, ExtensionBlockVersionsPlaceTheLongNameDifferently)
     }
 }
 
+// A file or folder item as Wine's shell writes it: the narrow name with "?" for
+// every character the code page lacks, then the long name in a block without
+// version and signature, the block's offset as the item's last two bytes.
+Bytes WineFileEntry(const std::string& narrowName, const std::string& longName, bool folder)
+{
+    Bytes body;
+    body += static_cast<char>(folder ? 0x31 : 0x32);
+    body += '\0';
+    Put32(body, 0);
+    Put32(body, 0x199C5D95);
+    Put16(body, folder ? 0x10 : 0x20);
+    body += narrowName;
+    body += '\0';
+    if (body.size() % 2 != 0) {
+        body += '\0';
+    }
+    const std::size_t blockAt = body.size() + 2;
+    Bytes block;
+    Put16(block, 0);  // size, set below
+    block += Bytes(6, '\0');
+    Put32(block, 0x199C5D95);
+    Put32(block, 0x199C5D95);
+    Put32(block, 0);
+    PutWide(block, Wide(longName));
+    Put16(block, 0);
+    Put16(block, static_cast<std::uint32_t>(blockAt));
+    Set16(block, 0, static_cast<std::uint32_t>(block.size()));
+    return Item(body + block);
+}
+
+TEST(ShellLink, LongNamesFromTheBlockWineWrites)
+{
+    LinkParts parts;
+    parts.items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), WineFileEntry("Long Folder Name", "Long Folder Name", true),
+                                     WineFileEntry("?????.exe", "アプリ名前.exe", false)};
+    parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Long Folder Name\\?????.exe")};
+    const ShellLinkTarget result = Read(WriteLink(parts).bytes);
+    EXPECT_EQ(result.kind, Kind::Target) << result.error;
+    EXPECT_EQ(result.target, "C:\\Long Folder Name\\アプリ名前.exe");
+
+    // A block whose offset or size does not hold up leaves the narrow name.
+    Bytes broken = WineFileEntry("?????.exe", "アプリ名前.exe", false);
+    broken[broken.size() - 2] = '\x01';
+    parts.items->back() = broken;
+    EXPECT_EQ(Read(WriteLink(parts).bytes).kind, Kind::Damaged);
+}
+
 TEST(ShellLink, ArgumentsFollowTheQuotedTargetAndTheWorkingDirectoryIsRead)
 {
     LinkParts parts = NotepadLink();
