@@ -1,4 +1,5 @@
 // The launch list file, the table of its lines and the page of ten rows.
+#include <algorithm>
 #include <filesystem>
 
 #include "FileChanges.h"
@@ -35,8 +36,41 @@ void Module1::LoadLaunchList(const std::string& listId)
 
 namespace {
 
-// The program of a command line that starts with it in quotes ("C:\x.exe" -a,
-// '/opt/my app/run' --new); the whole line otherwise.
+// Whether the word after a line's first blank is an argument rather than more of
+// a file name: an option (-e, --new-window), a quoted word, or an absolute path
+// (/home/u/doc.pdf, /p, C:\x.txt).
+bool IsArgumentWord(std::string_view word)
+{
+    if (word.size() >= 2 && word[0] == '-') {
+        return true;
+    }
+    if (!word.empty() && (word[0] == '\'' || word[0] == '"' || word[0] == '/')) {
+        return true;
+    }
+    const bool driveLetter = word.size() >= 3 && ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+    return driveLetter && word[1] == ':' && (word[2] == '\\' || word[2] == '/');
+}
+
+// The program of a command line written without quotes: its first word when that
+// is a bare name (view --new-window) or is followed by an argument word
+// (/usr/bin/view --new-window). Otherwise the whole line is one path, blanks and
+// all (/opt/My App/app, C:\Tools\My Tool.exe, D:\Music\Artist - Song.mp3). Only
+// the text decides, so a name never depends on what is on the disk.
+std::string_view UnquotedProgram(std::string_view line)
+{
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || blank == 0) {
+        return line;
+    }
+    const std::string_view first = line.substr(0, blank);
+    std::string_view rest = line.substr(blank);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    const std::string_view next = rest.substr(0, rest.find(' '));
+    return platform::PathFindFileName(first) == 0 || IsArgumentWord(next) ? first : line;
+}
+
+// The program of a command line: the one that starts it in quotes ("C:\x.exe" -a,
+// '/opt/my app/run' --new), else as UnquotedProgram finds it.
 std::string_view ProgramPart(std::string_view line)
 {
     if (line.size() >= 2 && (line[0] == '"' || line[0] == '\'')) {
@@ -45,7 +79,7 @@ std::string_view ProgramPart(std::string_view line)
             return line.substr(1, close - 1);
         }
     }
-    return line;
+    return UnquotedProgram(line);
 }
 
 }  // namespace

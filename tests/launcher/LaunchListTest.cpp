@@ -108,7 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"'/opt/my tools/view' --new-window", "view"},
                       NameCase{"\"C:\\Program Files\\x.exe\"", "x.exe"},
                       NameCase{"C:\\Program Files\\App\\app.exe --flag", "app.exe --flag"},
-                      NameCase{"\"unclosed\\a b", "a b"}));
+                      NameCase{"\"unclosed\\a b", "a b"},
+                      // Without quotes: the first word names the program when it is a bare
+                      // name or an argument follows it; else the line is one path, blanks and all.
+                      NameCase{"/usr/bin/view --new-window", "view"}, NameCase{"view --new-window", "view"},
+                      NameCase{"x-terminal-emulator -e htop", "x-terminal-emulator"},
+                      NameCase{"env WINEPREFIX=/home/u/.wine wine C:\\\\windows\\\\start.exe", "env"},
+                      NameCase{"/usr/bin/xdg-open /home/u/doc.pdf", "xdg-open"},
+                      NameCase{"/usr/bin/view 'my file' --x", "view"},
+                      NameCase{"C:\\Windows\\notepad.exe /p", "notepad.exe"},
+                      NameCase{"C:\\Windows\\notepad.exe c:\\x.txt", "notepad.exe"},
+                      NameCase{"/opt/My App/app", "app"}, NameCase{"/opt/My App", "My App"},
+                      NameCase{"C:\\Tools\\My Tool.exe", "My Tool.exe"},
+                      NameCase{"D:\\Music\\Artist - Song.mp3", "Artist - Song.mp3"},
+                      NameCase{"/opt/x  ", "x  "}));
 
 TEST_F(LauncherTest, ShowPageDrawsTenRowsThenSwitchesTo10Points)
 {
