@@ -198,7 +198,8 @@ ShortcutResult FromSymbolicLink(const fs::path& link)
     }
     if (target.extension() == ".desktop" && fs::is_regular_file(target, error)) {
         if (const auto bytes = ReadFileStart(formats::utf8::FromPath(target), kMaxLinkBytes + 1)) {
-            return FromDesktopEntry(*bytes, formats::utf8::FromPath(target));
+            // Its %k is the path it was given by, as when the desktop starts it.
+            return FromDesktopEntry(*bytes, formats::utf8::FromPath(link));
         }
     }
     return Target(formats::utf8::FromPath(target));

@@ -287,6 +287,11 @@ TEST_F(LinuxShortcuts, SymbolicLinksAreFollowedToTheirEndAsTheSystemDoes)
         EXPECT_EQ(result.kind, Kind::Target) << c.link << ": " << result.error;
         EXPECT_EQ(result.target, c.target) << c.link;
     }
+    // A linked entry's %k is the link, the path the desktop starts it by.
+    Write("apps/self.desktop", "[Desktop Entry]\nExec=env %k\n");
+    fs::create_symlink("../apps/self.desktop", links / "self.desktop");
+    EXPECT_EQ(formats::SplitCommandLine(Resolve(links / "self.desktop").target),
+              (std::vector<std::string>{"env", (links / "self.desktop").string()}));
 }
 
 TEST_F(LinuxShortcuts, ALinkThatPointsNowhereIsDamaged)
