@@ -83,9 +83,10 @@ bool HasShellLinkSignature(std::span<const std::uint8_t> bytes);
 ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252);
 
 // The target path of a parsed link, from the best source it has, in this order:
-// the LinkInfo path when it is Unicode or plain ASCII (so exact whatever the
-// code page); the shell items when all gave their long Unicode names; the
-// Unicode environment target when it has no %VARIABLE%; the LinkInfo path with
+// the shell items when all gave their long Unicode names; the LinkInfo path
+// when it is Unicode or plain ASCII (so exact whatever the code page); the
+// Unicode environment target when it has no %VARIABLE%; the relative path when
+// it names its drive or share (others depend on where the link lies); the LinkInfo path with
 // decoded narrow text; the shell items with short names; the environment
 // targets as they stand, their %VARIABLES% left unexpanded. A path that lost
 // characters (IsLossyPath) is never taken. Arguments and working directory are

@@ -1,5 +1,6 @@
 // Choosing the target path of a parsed shell link among the places that hold it.
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "ShellLink.h"
@@ -34,6 +35,15 @@ std::optional<LinkText> LinkInfoPath(const ShellLink& link)
     return path;
 }
 
+// A path that names its drive or share ("C:\\x", "\\\\server\\share"): the only
+// relative paths that can be taken without knowing where the link lies.
+bool IsFullPath(std::string_view path)
+{
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) != 0 && path[1] == ':' &&
+                       path[2] == '\\';
+    return drive || (path.size() > 2 && path.starts_with("\\\\"));
+}
+
 }  // namespace
 
 namespace {
@@ -46,15 +56,20 @@ std::vector<std::string> PathsOf(const ShellLink& link)
     const std::optional<LinkText>& environment = link.environmentTargetUnicode;
     const auto hasVariables = [](const LinkText& text) { return text.text.find('%') != std::string::npos; };
 
+    const std::optional<LinkText>& relative = link.relativePath;
+
     std::vector<std::string> paths;
-    if (linkInfo && !linkInfo->fromAnsi) {
-        paths.push_back(linkInfo->text);
-    }
     if (items && !items->fromAnsi) {
         paths.push_back(items->text);
     }
+    if (linkInfo && !linkInfo->fromAnsi) {
+        paths.push_back(linkInfo->text);
+    }
     if (environment && !hasVariables(*environment)) {
         paths.push_back(environment->text);
+    }
+    if (relative && IsExact(*relative) && IsFullPath(relative->text)) {
+        paths.push_back(relative->text);
     }
     if (linkInfo) {
         paths.push_back(linkInfo->text);

@@ -66,6 +66,16 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
                                  .localBasePathUnicode = Wide("C:\\ユーザー\\"),
                                  .commonPathSuffixUnicode = Wide("メモ 帳.txt")},
     };
+    LinkParts unicodeInfoOverShortItems = unicodeInfo;
+    unicodeInfoOverShortItems.items = std::vector<Bytes>{ComputerRoot(), Drive("D:\\"), FileEntry("OTHER", "")};
+    const LinkParts environmentOverRelative{
+        .relativePath = "C:\\Caf\xC3\xA9\\relative",
+        .extraBlocks = {EnvironmentBlock("C:\\Caf?\\env", "C:\\Café\\env")},
+    };
+    const LinkParts relativeOverNarrowInfo{
+        .linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\\x83\x5C\x83\x74\x83\x67\\x.exe")},
+        .relativePath = "C:\\ソフト\\表示.exe",
+    };
     const LinkParts itemsOverNarrowInfo{
         .items = std::vector<Bytes>{ComputerRoot(), Drive("C:\\"), FileEntry("8B2A~1", "メモ"),
                                     FileEntry("MEMO~1.EXE", "メモ 帳.exe", false)},
@@ -88,7 +98,10 @@ TEST(ShellLink, TargetSourcesInOrderOfTrust)
         .extraBlocks = {EnvironmentBlock("C:\\Caf?\\env", "C:\\Café\\env")},
     };
     const Case cases[] = {
-        {"Unicode LinkInfo beats the items", unicodeInfo, "C:\\ユーザー\\メモ 帳.txt"},
+        {"long item names beat Unicode LinkInfo", unicodeInfo, "D:\\other"},
+        {"Unicode LinkInfo beats short item names", unicodeInfoOverShortItems, "C:\\ユーザー\\メモ 帳.txt"},
+        {"a Unicode environment path beats a full relative path", environmentOverRelative, "C:\\Café\\env"},
+        {"a full relative path beats narrow LinkInfo", relativeOverNarrowInfo, "C:\\ソフト\\表示.exe"},
         {"long item names beat narrow LinkInfo", itemsOverNarrowInfo, "C:\\メモ\\メモ 帳.exe"},
         {"ASCII LinkInfo beats short item names", asciiInfoOverShortItems, "C:\\Program Files\\App.exe"},
         {"narrow LinkInfo beats short item names", narrowInfoOverShortItems, "C:\\Café"},
@@ -333,6 +346,10 @@ TEST(ShellLink, NoPathAtAllIsDamagedWithAMessage)
     const ShellLinkTarget result = Read(WriteLink(parts).bytes);
     EXPECT_EQ(result.kind, Kind::Damaged);
     EXPECT_FALSE(result.error.empty());
+
+    // A path relative to the link's folder, which the bytes do not tell.
+    parts.relativePath = "..\\App\\app.exe";
+    EXPECT_EQ(Read(WriteLink(parts).bytes).kind, Kind::Damaged);
 }
 
 TEST(ShellLink, OtherFilesAreNotShortcuts)
