@@ -282,10 +282,18 @@ ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
     return result;
 }
 
-ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi)
+ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi,
+                              const VariableExpander& expandVariables)
 {
     ShellLinkTarget result;
-    const ShellLinkParse parse = ParseShellLink(bytes, decodeAnsi);
+    ShellLinkParse parse = ParseShellLink(bytes, decodeAnsi);
+    if (expandVariables) {
+        for (std::optional<LinkText>* target : {&parse.link.environmentTargetUnicode, &parse.link.environmentTargetAnsi}) {
+            if (*target) {
+                (*target)->text = expandVariables((*target)->text);
+            }
+        }
+    }
     switch (parse.status) {
     case ShellLinkParse::Status::NotLink:
         result.kind = ShellLinkTarget::Kind::NotLink;

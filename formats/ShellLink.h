@@ -114,10 +114,19 @@ struct ShellLinkTarget {
     std::string error;   // Japanese, for the user
 };
 
+// Expands the %VARIABLES% of a path the way the system the link was made for
+// does (UTF-8 in and out), leaving the ones it does not know as written. Must
+// not throw.
+using VariableExpander = std::function<std::string(std::string_view)>;
+
 // Parses the bytes and picks the target: Target, NotLink for bytes that are
 // not a link, Damaged with a Japanese message otherwise (among them a link whose
 // paths all lost characters). A link with arguments gives its target in double
-// quotes followed by the arguments, the command line the link starts. Never throws.
-ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252);
+// quotes followed by the arguments, the command line the link starts. With an
+// expander, the environment block's targets are expanded before the target is
+// chosen, so that a target written with variables reads as the system shows it;
+// without one they stay as written. Never throws.
+ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252,
+                              const VariableExpander& expandVariables = {});
 
 }  // namespace formats

@@ -24,8 +24,28 @@ bool HasLnkExtension(const std::filesystem::path& path)
     return extension == L".lnk";
 }
 
+// A path with its %VARIABLES% expanded from this process's environment, as the
+// shell shows a link's target; unknown variables stay as written, and a path
+// that cannot be expanded is returned as it is.
+std::string ExpandVariables(std::string_view path)
+{
+    const std::wstring wide = Widen(path);
+    const DWORD needed = ExpandEnvironmentStringsW(wide.c_str(), nullptr, 0);
+    if (needed == 0) {
+        return std::string(path);
+    }
+    std::wstring expanded(needed, L'\0');
+    const DWORD written = ExpandEnvironmentStringsW(wide.c_str(), expanded.data(), needed);
+    if (written == 0 || written > needed) {
+        return std::string(path);
+    }
+    expanded.resize(written - 1);  // the count includes the terminating NUL
+    return Narrow(expanded);
+}
+
 // .lnk files read by the program's own shell-link reader; narrow strings in the
-// link are taken to be in this system's code page.
+// link are taken to be in this system's code page, and a target written with
+// environment variables is expanded.
 class ShellLinkShortcutReader final : public ShortcutReader {
 public:
     ShellLinkShortcutReader() : narrow_(MakeCodePageNarrowText(CP_ACP)) {}
@@ -44,7 +64,8 @@ public:
             return {ShortcutResult::Kind::Damaged, {}, "ショートカットを開けません（" + ReadFaultMessage(path, read) + "）"};
         }
         return ShortcutFromLink(
-            formats::ReadShellLink(read.bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); }));
+            formats::ReadShellLink(read.bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); },
+                                   ExpandVariables));
     }
 
 private:

@@ -316,6 +316,41 @@ TEST(ShellLink, EnvironmentBlockAloneIsKeptUnexpanded)
     EXPECT_EQ(Read(WriteLink(parts).bytes).target, "%windir%\\notepad.exe");
 }
 
+TEST(ShellLink, EnvironmentTargetsExpandedByTheGivenExpander)
+{
+    const formats::VariableExpander expand = [](std::string_view path) {
+        std::string out(path);
+        const std::string_view variable = "%windir%";
+        if (const std::size_t at = out.find(variable); at != std::string::npos) {
+            out.replace(at, variable.size(), "C:\\Windows");
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        LinkParts parts;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"the Unicode target", {.extraBlocks = {EnvironmentBlock("%windir%\\x.exe", "%windir%\\表示.exe")}},
+         "C:\\Windows\\表示.exe"},
+        {"the narrow target alone", {.extraBlocks = {EnvironmentBlock("%windir%\\x.exe", "")}}, "C:\\Windows\\x.exe"},
+        {"an unknown variable stays", {.extraBlocks = {EnvironmentBlock("", "%nowhere%\\x.exe")}}, "%nowhere%\\x.exe"},
+        {"expanded, it beats narrow LinkInfo",
+         {.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Windows\\\x95\x5C.exe")},
+          .extraBlocks = {EnvironmentBlock("%windir%\\?.exe", "%windir%\\表.exe")}},
+         "C:\\Windows\\表.exe"},
+        {"with its arguments", {.arguments = "/a", .extraBlocks = {EnvironmentBlock("", "%windir%\\x.exe")}},
+         "\"C:\\Windows\\x.exe\" /a"},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = WriteLink(c.parts).bytes;
+        const ShellLinkTarget result = formats::ReadShellLink(AsBytes(bytes), formats::DecodeWindows1252, expand);
+        EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
+        EXPECT_EQ(result.target, c.target) << c.what;
+    }
+}
+
 TEST(ShellLink, ItemsThatSpellNoPathFallBack)
 {
     struct Case {

@@ -9,7 +9,9 @@
 
 #include "Base64.h"
 #include "ProgramDirectory.h"
+#include "ShellLinkWriter.h"
 #include "TempDir.h"
+#include "win32/WideText.h"
 #include "win32/Win32Services.h"
 
 namespace {
@@ -84,6 +86,27 @@ TEST(ShellLinkShortcutReader, ReadsLinksAndLeavesOtherFilesAlone)
     const platform::ShortcutResult example = reader->Resolve((dir.Path() / "example.lnk").string());
     ASSERT_EQ(example.kind, platform::ShortcutResult::Kind::Target) << example.error;
     EXPECT_EQ(example.target, "C:\\test\\a.txt");
+}
+
+TEST(ShellLinkShortcutReader, TargetsWrittenWithVariablesAreExpanded)
+{
+    const auto reader = platform::win32::MakeShellLinkShortcutReader();
+    testsupport::TempDir dir;
+    wchar_t windir[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"windir", windir, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+
+    linktest::LinkParts parts;
+    parts.extraBlocks = {linktest::EnvironmentBlock("%windir%\\system32\\x.exe", "%windir%\\system32\\表示.exe")};
+    testsupport::WriteFile(dir.Path() / "variables.lnk", linktest::WriteLink(parts).bytes);
+    const platform::ShortcutResult result = reader->Resolve((dir.Path() / "variables.lnk").string());
+    ASSERT_EQ(result.kind, platform::ShortcutResult::Kind::Target) << result.error;
+    EXPECT_EQ(result.target, platform::win32::Narrow(windir) + "\\system32\\表示.exe");
+
+    parts.extraBlocks = {linktest::EnvironmentBlock("", "%no_such_variable_here%\\x.exe")};
+    testsupport::WriteFile(dir.Path() / "unknown.lnk", linktest::WriteLink(parts).bytes);
+    EXPECT_EQ(reader->Resolve((dir.Path() / "unknown.lnk").string()).target, "%no_such_variable_here%\\x.exe");
 }
 
 }  // namespace
