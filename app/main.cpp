@@ -140,7 +140,7 @@ int main(int argc, char** argv)
                                        [&] { return form3.Get().AlwaysOnTop(); }};
     try {
         return module.Main(hooks);
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::FatalError& error) {
         toolkit->ReportFatal(error.what());
     } catch (const std::exception& error) {
         toolkit->ReportFatal(std::string("予期しないエラーで終了します: ") + error.what());

@@ -129,7 +129,7 @@ void Form2::Command1_Click()
     }
     try {
         module_.LoadLaunchList(launcher::kListId);
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::ListReadError& error) {
         // The entry is in the file; the balloon shows it once the list can be read again.
         toolkit_.Notify(kCaption, error.what());
     }

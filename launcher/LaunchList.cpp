@@ -21,16 +21,20 @@ void Module1::LoadLaunchList(const std::string& listId)
     const std::string path = DataPath("Data" + listId + ".ini");
     // Watched with the pictures: a change to it wakes a pass like theirs.
     services_.changes.Watch(path);
-    std::vector<std::string> lines;
+    ListText list;
     std::string problem;
-    if (!ReadListFile(path, Texts(), lines, kMaxLines, &problem)) {
-        throw StartupError("ランチャーのリストを読み込めませんでした。" + problem);
+    if (!ReadListText(path, Texts(), list, kMaxLines, &problem)) {
+        throw ListReadError("ランチャーのリストを読み込めませんでした。" + problem);
     }
+    const std::vector<std::string_view>& lines = list.Lines();
     if (ListLines.size() < lines.size()) {
         ListLines.resize(lines.size());
     }
-    // Slots past the new count keep what an earlier, longer list left there.
-    std::move(lines.begin(), lines.end(), ListLines.begin());
+    // Each slot takes its line into the room it has; slots past the new count
+    // keep what an earlier, longer list left there.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ListLines[i].assign(lines[i]);
+    }
     LineCount = static_cast<std::int16_t>(lines.size());
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <cstring>
 #include <system_error>
 
 #include "NarrowText.h"
@@ -65,64 +66,101 @@ Inspection Inspect(std::string_view bytes, const ListTexts& texts)
     return seen;
 }
 
-// The bytes of the first maxLines lines (with their line ends). A line end is
-// found in the raw bytes: no code page a list is read in has CR or LF inside
-// a character.
-std::string_view FirstLines(std::string_view text, std::size_t maxLines)
+// Finds the line ends of a text in one pass: the next CR and the next LF are
+// each searched for once, not byte by byte.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text) : text_(text), cr_(Find('\r', 0)), lf_(Find('\n', 0)) {}
+
+    // The first CR or LF at or after `from` (which only grows from call to
+    // call); npos when there is none.
+    std::size_t Next(std::size_t from)
+    {
+        if (cr_ < from) {
+            cr_ = Find('\r', from);
+        }
+        if (lf_ < from) {
+            lf_ = Find('\n', from);
+        }
+        return std::min(cr_, lf_);
+    }
+
+private:
+    std::size_t Find(char c, std::size_t from) const
+    {
+        const void* found = std::memchr(text_.data() + from, c, text_.size() - from);
+        return found == nullptr ? std::string_view::npos
+                                : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+    }
+
+    std::string_view text_;
+    std::size_t cr_;
+    std::size_t lf_;
+};
+
+// Hands each of the first maxLines lines of `text` (without its line end) to
+// `onLine` and returns where the last of them ends, after its line end. A line
+// end is found in the raw bytes: no code page a list is read in has CR or LF
+// inside a character.
+template <class OnLine>
+std::size_t EachLine(std::string_view text, std::size_t maxLines, OnLine&& onLine)
 {
+    LineEnds ends(text);
     std::size_t start = 0;
     for (std::size_t line = 0; line < maxLines && start < text.size(); ++line) {
-        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t end = ends.Next(start);
         if (end == std::string_view::npos) {
-            return text;
+            onLine(text.substr(start));
+            return text.size();
         }
+        onLine(text.substr(start, end - start));
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
             ++start;  // CR LF is one line end
         }
     }
-    return text.substr(0, start);
+    return start;
 }
 
-std::string Decode(std::string_view text, const Inspection& seen, const ListTexts& texts)
+// The text of the lines as UTF-8: the bytes themselves when they are UTF-8
+// already, else `converted`, which holds them decoded in one conversion.
+std::string_view Decode(std::string_view text, const Inspection& seen, const ListTexts& texts, std::string& converted)
 {
-    if (seen.ascii) {
-        return std::string(text);
+    if (seen.ascii || (seen.format.encoding == ListEncoding::Utf8 && seen.validUtf8)) {
+        return text;
     }
     switch (seen.format.encoding) {
     case ListEncoding::Utf8:
-        return seen.validUtf8 ? std::string(text) : formats::utf8::Sanitize(text);
+        converted = formats::utf8::Sanitize(text);
+        break;
     case ListEncoding::Narrow:
-        return texts.narrow.FromNarrow(text);
+        converted = texts.narrow.FromNarrow(text);
+        break;
     case ListEncoding::CodePage932:
-        return texts.codePage932.FromNarrow(text);
+        converted = texts.codePage932.FromNarrow(text);
+        break;
     }
-    return formats::utf8::Sanitize(text);
+    return converted;
 }
 
-std::vector<std::string> SplitLines(std::string_view text)
+// The first maxLines lines of a file's bytes, as views into `bytes` or into
+// `converted`.
+void SplitInto(std::string_view bytes, const ListTexts& texts, std::size_t maxLines, std::string& converted,
+               std::vector<std::string_view>& lines)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
-            ++start;
-        }
-    }
-    return lines;
+    const Inspection seen = Inspect(bytes, texts);
+    const std::string_view kept = seen.body.substr(0, EachLine(seen.body, maxLines, [](std::string_view) {}));
+    const std::string_view text = Decode(kept, seen, texts, converted);
+    lines.clear();
+    EachLine(text, std::string_view::npos, [&lines](std::string_view line) { lines.push_back(line); });
 }
 
 std::vector<std::string> LinesOf(std::string_view bytes, const ListTexts& texts, std::size_t maxLines)
 {
-    const Inspection seen = Inspect(bytes, texts);
-    return SplitLines(Decode(FirstLines(seen.body, maxLines), seen, texts));
+    std::string converted;
+    std::vector<std::string_view> views;
+    SplitInto(bytes, texts, maxLines, converted, views);
+    return {views.begin(), views.end()};
 }
 
 // The line in the file's encoding; nothing when the encoding cannot hold it.
@@ -169,17 +207,31 @@ std::vector<std::string> DecodeListLines(std::string_view bytes, const ListTexts
     return LinesOf(bytes, texts, maxLines);
 }
 
-bool ReadListFile(const std::string& path, const ListTexts& texts, std::vector<std::string>& lines,
-                  std::size_t maxLines, std::string* problem)
+bool ReadListText(const std::string& path, const ListTexts& texts, ListText& list, std::size_t maxLines,
+                  std::string* problem)
 {
-    const WholeFile file = ReadWholeFile(path);
-    if (!file.read) {
+    platform::FileRead read = platform::ReadRegularFile(path, kMaxListBytes);
+    if (!read.Ok()) {
         if (problem != nullptr) {
-            *problem = file.problem;
+            *problem = platform::ReadFaultMessage(path, read);
         }
         return false;
     }
-    lines = LinesOf(file.bytes, texts, maxLines);
+    list.bytes_ = std::move(read.bytes);
+    list.converted_.clear();
+    const std::string_view bytes(reinterpret_cast<const char*>(list.bytes_.data()), list.bytes_.size());
+    SplitInto(bytes, texts, maxLines, list.converted_, list.lines_);
+    return true;
+}
+
+bool ReadListFile(const std::string& path, const ListTexts& texts, std::vector<std::string>& lines,
+                  std::size_t maxLines, std::string* problem)
+{
+    ListText list;
+    if (!ReadListText(path, texts, list, maxLines, problem)) {
+        return false;
+    }
+    lines.assign(list.Lines().begin(), list.Lines().end());
     return true;
 }
 

@@ -58,6 +58,29 @@ std::vector<std::string> DecodeListLines(std::string_view bytes, const ListTexts
 bool ReadListFile(const std::string& path, const ListTexts& texts, std::vector<std::string>& lines,
                   std::size_t maxLines = kMaxLines, std::string* problem = nullptr);
 
+// The lines of a list file, read and decoded as ReadListFile gives them, held
+// as views into the file's text, which the list keeps: the text is converted
+// once as a whole and no line is copied.
+class ListText {
+public:
+    ListText() = default;
+    ListText(const ListText&) = delete;  // the lines point into the text it holds
+    ListText& operator=(const ListText&) = delete;
+
+    [[nodiscard]] const std::vector<std::string_view>& Lines() const { return lines_; }
+
+private:
+    friend bool ReadListText(const std::string& path, const ListTexts& texts, ListText& list, std::size_t maxLines,
+                             std::string* problem);
+    std::vector<std::uint8_t> bytes_;  // the file as read
+    std::string converted_;            // its text in UTF-8 when it is in another encoding
+    std::vector<std::string_view> lines_;
+};
+
+// ReadListFile into `list`, which on failure is left as it was.
+bool ReadListText(const std::string& path, const ListTexts& texts, ListText& list, std::size_t maxLines = kMaxLines,
+                  std::string* problem = nullptr);
+
 struct AppendOutcome {
     bool appended = false;
     std::string problem;  // UTF-8, for the user; empty when the line was appended

@@ -75,7 +75,7 @@ bool Module1::LayOut()
     } catch (const PictureError& error) {
         picture = pictures_.LastGood(path);
         if (!picture) {
-            throw StartupError(error.what());
+            throw CharacterPictureError(error.what());
         }
         KeepLastGoodPicture(path, error.what());
     }

@@ -30,10 +30,23 @@ namespace launcher {
 
 class MascotView;
 
-// A start-up failure that stops the program; the message is for the user.
-class StartupError : public std::runtime_error {
+// A failure that stops the program, at start-up or in the middle of a run; the
+// message is for the user.
+class FatalError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The launch list file cannot be read (at start-up, or when it is read again).
+class ListReadError : public FatalError {
+public:
+    using FatalError::FatalError;
+};
+
+// Her picture cannot be read and no earlier reading of it can stand in.
+class CharacterPictureError : public FatalError {
+public:
+    using FatalError::FatalError;
 };
 
 struct LauncherServices {
@@ -91,7 +104,7 @@ public:
     std::string DroppedPath;
 
     // Reads Data/Data<listId>.ini beside the program into ListLines and sets
-    // LineCount. Throws StartupError naming the file when it cannot be read.
+    // LineCount. Throws ListReadError naming the file when it cannot be read.
     void LoadLaunchList(const std::string& listId);
     // The name the user sees for a path: its last component, cut at 261 narrow
     // bytes; for a command line whose program stands first in quotes, the last
@@ -110,7 +123,7 @@ public:
 
     // --- Start-up and main loop ---
     // Starts up and runs the loop until the program is ended; returns its exit
-    // status. Throws StartupError when start-up or a pass cannot go on.
+    // status. Throws a FatalError when start-up or a pass cannot go on.
     int Main(const StartupHooks& hooks);
     // The start-up steps before the loop.
     void StartUp(const StartupHooks& hooks);

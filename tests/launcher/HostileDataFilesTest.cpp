@@ -28,7 +28,7 @@ TEST_P(HostileList, StartUpStopsWithTheFileAndWhatItIs)
     try {
         module->LoadLaunchList("00");
         FAIL() << "the list was read";
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::ListReadError& error) {
         const std::string what = error.what();
         EXPECT_NE(what.find(list.string()), std::string::npos) << what;
         EXPECT_NE(what.find(GetParam().says), std::string::npos) << what;
@@ -44,7 +44,7 @@ TEST_F(LauncherTest, AListOverItsLimitNamesTheLimit)
     try {
         module->LoadLaunchList("00");
         FAIL() << "the list was read";
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::ListReadError& error) {
         EXPECT_NE(std::string(error.what()).find("上限 4 MB"), std::string::npos) << error.what();
     }
 }

@@ -71,7 +71,7 @@ TEST_F(LauncherTest, MissingListFileNamesTheFile)
     try {
         module->LoadLaunchList("00");
         FAIL() << "no error for a missing list";
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::ListReadError& error) {
         EXPECT_NE(std::string(error.what()).find("Data00.ini"), std::string::npos) << error.what();
     }
 }
@@ -213,7 +213,7 @@ namespace {
 TEST_F(LauncherTest, AFolderInPlaceOfTheListIsAnUnreadableList)
 {
     std::filesystem::create_directories(DataFile("Data00.ini"));
-    EXPECT_THROW(module->LoadLaunchList("00"), launcher::StartupError);
+    EXPECT_THROW(module->LoadLaunchList("00"), launcher::ListReadError);
 }
 
 }  // namespace

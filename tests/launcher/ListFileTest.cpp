@@ -164,6 +164,9 @@ TEST_F(ListBytes, LineEndsAndBytesThatDoNotDecode)
     const Case cases[] = {
         {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         {"\r\n", {""}},
+        // Line ends of every kind next to each other, and LF CR as two ends.
+        {"\r\r\n\n", {"", "", ""}},
+        {"a\n\rb\r\rc\n\nd", {"a", "", "b", "", "c", "", "d"}},
         {kBom + "\r\n\r\n", {"", ""}},
         // A lead byte of code page 932 before a line end: the line end stays one.
         {"a\x95\r\nb\r\n", {"a\xEF\xBF\xBD", "b"}},

@@ -301,7 +301,7 @@ TEST_F(LauncherTest, MissingPictureStopsThePassWithAnErrorNamingIt)
     try {
         module->Pass();
         FAIL() << "no error for a missing picture";
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::CharacterPictureError& error) {
         EXPECT_NE(std::string(error.what()).find("T_2.bmp"), std::string::npos) << error.what();
     }
 }
@@ -388,7 +388,7 @@ TEST_F(LauncherTest, ADamagedPictureStopsThePassNamingTheFile)
     try {
         module->Pass();
         FAIL() << "no error for a truncated picture";
-    } catch (const launcher::StartupError& error) {
+    } catch (const launcher::CharacterPictureError& error) {
         EXPECT_NE(std::string(error.what()).find("T_2.bmp"), std::string::npos) << error.what();
     }
 }
