@@ -88,6 +88,9 @@ public:
 private:
     std::size_t Find(char c, std::size_t from) const
     {
+        if (from >= text_.size()) {
+            return std::string_view::npos;  // an empty file's text may have no address at all
+        }
         const void* found = std::memchr(text_.data() + from, c, text_.size() - from);
         return found == nullptr ? std::string_view::npos
                                 : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
