@@ -182,9 +182,9 @@ std::vector<std::string> GlibArgv(const fs::path& entry)
 TEST_F(LinuxShortcuts, DesktopEntriesRunWhatGlibRuns)
 {
     const char* entries[] = {
-        "[Desktop Entry]\nName=Notepad\nType=Application\nExec=env WINEPREFIX=\"/root/.wine\" wine "
+        "[Desktop Entry]\nName=Notepad\nType=Application\nExec=env WINEPREFIX=\"/home/user/.wine\" wine "
         "C:\\\\\\\\windows\\\\\\\\command\\\\\\\\start.exe /Unix "
-        "/root/.wine/dosdevices/c:/users/root/Start\\\\ Menu/Programs/notepad.lnk\nIcon=ABCD_notepad.0\n",
+        "/home/user/.wine/dosdevices/c:/users/user/Start\\\\ Menu/Programs/notepad.lnk\nIcon=ABCD_notepad.0\n",
         "[Desktop Entry]\nType=Application\nName=Editor\nExec=env %U --new-window\n",
         "[Desktop Entry]\nType=Application\nName=Run\nExec=\"/bin/sh\" --title \"a 'b'\" %f\n",
         "[Desktop Entry]\nType=Application\nName=Echo\nExec=sh -c 'echo one  two' --x=a'b c'd %%done\n",
