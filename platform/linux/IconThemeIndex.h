@@ -1,5 +1,5 @@
-// The icon themes a desktop shows icons from, as the freedesktop.org Icon Theme
-// Specification has them: the user's theme, the themes it inherits, hicolor.
+// The icon themes a desktop shows icons from, in the order freedesktop.org's
+// icon theme rules give them: the user's theme, the themes it inherits, hicolor.
 #pragma once
 
 #include <optional>

@@ -62,7 +62,7 @@ private:
 
     bool ManagerActivates()
     {
-        const std::vector<long> supported = ReadProperty(Root(), netSupported_, XA_ATOM);
+        const std::vector<long> supported = ReadLongProperty(display_.get(), Root(), netSupported_, XA_ATOM);
         return std::find(supported.begin(), supported.end(), static_cast<long>(netActiveWindow_)) != supported.end();
     }
 
@@ -70,7 +70,7 @@ private:
     Window ActiveWindow()
     {
         if (ManagerActivates()) {
-            const std::vector<long> active = ReadProperty(Root(), netActiveWindow_, XA_WINDOW);
+            const std::vector<long> active = ReadLongProperty(display_.get(), Root(), netActiveWindow_, XA_WINDOW);
             return active.empty() ? None : static_cast<Window>(active[0]);
         }
         Window focus = None;
@@ -94,24 +94,6 @@ private:
         event.xclient.data.l[1] = CurrentTime;
         event.xclient.data.l[2] = 0;
         XSendEvent(display_.get(), Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    }
-
-    std::vector<long> ReadProperty(Window window, Atom property, Atom type)
-    {
-        Atom actualType = None;
-        int actualFormat = 0;
-        unsigned long count = 0;
-        unsigned long bytesAfter = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> items;
-        if (XGetWindowProperty(display_.get(), window, property, 0, 1024, False, type, &actualType, &actualFormat,
-                               &count, &bytesAfter, &data) == Success &&
-            actualType == type && actualFormat == 32 && data) {
-            const long* values = reinterpret_cast<const long*>(data);
-            items.assign(values, values + count);
-        }
-        if (data) XFree(data);
-        return items;
     }
 
     DisplayPtr display_;

@@ -58,7 +58,7 @@ private:
     bool KnownToWindowManager(Window window, const XWindowAttributes& attributes)
     {
         if (attributes.map_state != IsUnmapped) return true;
-        std::vector<long> state = ReadProperty(window, wmState_, wmState_);
+        std::vector<long> state = ReadLongProperty(display_.get(), window, wmState_, wmState_);
         return !state.empty() && (state[0] == kNormalState || state[0] == kIconicState);
     }
 
@@ -79,7 +79,7 @@ private:
     // Adds or removes ABOVE and keeps whatever else the property holds.
     void EditOwnProperty(Window window, bool on)
     {
-        std::vector<long> atoms = ReadProperty(window, netWmState_, XA_ATOM);
+        std::vector<long> atoms = ReadLongProperty(display_.get(), window, netWmState_, XA_ATOM);
         const long above = static_cast<long>(above_);
         std::erase(atoms, above);
         if (on) atoms.push_back(above);
@@ -89,26 +89,6 @@ private:
             XChangeProperty(display_.get(), window, netWmState_, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
         }
-    }
-
-    // The 32-bit items of a property of that type (Xlib hands them out as longs);
-    // empty when it is absent or of another type.
-    std::vector<long> ReadProperty(Window window, Atom property, Atom type)
-    {
-        Atom actualType = None;
-        int actualFormat = 0;
-        unsigned long count = 0;
-        unsigned long bytesAfter = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> items;
-        if (XGetWindowProperty(display_.get(), window, property, 0, 1024, False, type, &actualType, &actualFormat,
-                               &count, &bytesAfter, &data) == Success &&
-            actualType == type && actualFormat == 32 && data) {
-            const long* values = reinterpret_cast<const long*>(data);
-            items.assign(values, values + count);
-        }
-        if (data) XFree(data);
-        return items;
     }
 
     DisplayPtr display_;

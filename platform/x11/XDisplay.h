@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -16,6 +17,10 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 // Opens a new connection to the X server named by $DISPLAY. Returns null and
 // sets `why` to a short reason when there is none to reach.
 DisplayPtr OpenOwnDisplay(std::string& why);
+
+// The 32-bit items of a window's property of that type (Xlib hands them out as
+// longs); empty when the property is absent or of another type or format.
+std::vector<long> ReadLongProperty(Display* display, Window window, Atom property, Atom type);
 
 // While alive, X protocol errors on any connection are ignored instead of ending
 // the program (Xlib's default). Errors arrive asynchronously: sync the connection
