@@ -5,7 +5,10 @@
 # pixels (F12, Down, Enter); threads and memory after 10 s and after 10,000
 # passes; start to first frame; LoadLaunchList of 500, 5,000 and 32,767 lines.
 # Then the same for the Windows build under Wine against a bare Win32 window
-# on a 100 ms timer (skipped without wine or build/windows).
+# on a 100 ms timer (skipped without wine or build/windows): idle, key press
+# to pixels through XTest into the focused Wine window (the bare window swaps
+# its colour on a key), threads and memory after 10 s and 10,000 passes, start
+# to first frame.
 #
 #   bench/figures.sh [IDLE_SECONDS] [TRIALS]     (default 60 s and 20 trials)
 #
@@ -160,6 +163,8 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   wineboot -i >/dev/null 2>&1
   wine_dir=$GUI_SESSION_DIR/wine-her
   mkdir -p "$wine_dir" && cp "$win_bin/mascot.exe" "$wine_dir/" && cp -r "$GUI_SESSION_DIR/Data" "$wine_dir/"
+  # Enter starts a Windows program that ends at once without a window.
+  printf 'C:\\windows\\system32\\rundll32.exe\r\n%.0s' $(seq 1 12) >"$wine_dir/Data/Data00.ini"
   # wine_process NAME: the pid of the Wine process running NAME.
   wine_process() { pgrep -f "$1" | head -1; }
   (cd "$wine_dir" && exec wine ./mascot.exe </dev/null >/dev/null 2>&1) &
@@ -176,6 +181,60 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   wine_bare_mem=$(threads_memory "$wine_bare")
   row "Wine: idle, balloon hidden" "$wine_idle" "bare Win32 100 ms timer: $wine_bare_idle" "0 wake-ups/s of her own"
   row "Wine: threads, memory after 10 s" "$wine_after10" "bare Win32 window: $wine_bare_mem" "memory ≤ bare + 6 MB"
+
+  # Key press to pixels. Wine hears keys only while one of its windows has the
+  # X focus: the bare window first (its colour swaps on a key), then her.
+  wine_window() { xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (\"$2\"" 'index($0, name) {print $1; exit}'; }
+  wine_key() { "$MEASURE_TOOLS/key_to_pixels" "$@" || echo timeout; }
+  bare_window=$(wine_window bare_win32_timer bare_win32_timer.exe)
+  bare_keys=()
+  if [ -n "$bare_window" ] && xdotool windowfocus --sync "$bare_window" 2>/dev/null; then
+    gui_client_origin "$bare_window"
+    for ((t = 0; t < trials; t++)); do
+      sleep 0.4
+      if ((t % 2 == 0)); then bare_keys+=("$(wine_key F12 "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_MARKER" 256)")
+      else bare_keys+=("$(wine_key F12 "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_BALLOON_FILL" 256)"); fi
+    done
+  fi
+  kill "$wine_bare" 2>/dev/null
+  wine_f12=() wine_down=() wine_enter=()
+  HER_WINDOW=$(wine_window Form1 mascot.exe)
+  if [ -n "$HER_WINDOW" ] && xdotool windowfocus --sync "$HER_WINDOW" 2>/dev/null; then
+    measure_find_her
+    balloon=("$HER_X" "$HER_Y" 144 192 "$GUI_BALLOON_FILL")
+    for ((t = 0; t < trials; t++)); do
+      # Each trial from a quiet pass, with her window focused (Enter gives the focus back).
+      sleep 0.4
+      xdotool windowfocus --sync "$HER_WINDOW" 2>/dev/null
+      wine_f12+=("$(wine_key F12 "${balloon[@]}" 10000)")
+      sleep 0.4
+      wine_down+=("$(wine_key Down $((HER_X + 10)) $((HER_Y + 47)) 8 8 "$GUI_MARKER" 64)")
+      sleep 0.4
+      xdotool key Up
+      gui_wait_until 1000 eval '[ "$(gui_count 10 32 8 8 "$GUI_MARKER")" -eq 64 ]' || echo "Up did not bring the marker back under Wine" >&2
+      sleep 0.4
+      wine_enter+=("$(wine_key Return "${balloon[@]}" -100)")
+    done
+  fi
+  bare_key_row=
+  [ ${#bare_keys[@]} -gt 0 ] && bare_key_row="bare Win32 window, key to colour: $(stats "${bare_keys[@]}")"
+  if [ ${#wine_f12[@]} -gt 0 ]; then
+    row "Wine: F12 to balloon shown ($trials trials)" "$(stats "${wine_f12[@]}")" "$bare_key_row" "median ≤ 10 ms, worst ≤ 25 ms"
+    row "Wine: Down to marker moved" "$(stats "${wine_down[@]}")" "as above" "median ≤ 10 ms, worst ≤ 25 ms"
+    row "Wine: Enter to balloon hidden" "$(stats "${wine_enter[@]}")" "as above" "median ≤ 10 ms, worst ≤ 25 ms"
+  else
+    row "Wine: key press to pixels" "not measured (her window could not take the X focus)" "$bare_key_row" ""
+  fi
+
+  # 10,000 passes: each pointer move over her is a message, and each message a pass.
+  read -r cx cy < <(measure_her_corner)
+  for ((chunk = 0; chunk < 20; chunk++)); do
+    moves=()
+    for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
+    xdotool "${moves[@]}"
+  done
+  sleep 1
+  row "Wine: threads, memory after 10,000 passes (pointer moves)" "$(threads_memory "$wine_her")" "" "threads as after 10 s"
   wineserver -k 2>/dev/null
   wine_start=$(cd "$wine_dir" && first_frame "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" wine ./mascot.exe)
   wineserver -k 2>/dev/null

@@ -1,21 +1,28 @@
 // The floor of a Windows loop that wakes ten times a second: a plain window of
 // her size, filled with one colour, and a 100 ms timer that does nothing; the
-// reference beside her in the Wine measurements.
+// reference beside her in the Wine measurements. A key pressed in it swaps its
+// colour (peach, pink) at once: the floor of a key press to pixels.
 //
 //   bare_win32_timer.exe        (ends when its window is closed)
 #include <windows.h>
 
 namespace {
 
+bool pink = false;
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_TIMER:
         return 0;
+    case WM_KEYDOWN:
+        pink = !pink;
+        ::InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_ERASEBKGND: {
         RECT client;
         ::GetClientRect(window, &client);
-        HBRUSH brush = ::CreateSolidBrush(RGB(0xFF, 0xCA, 0x88));
+        HBRUSH brush = ::CreateSolidBrush(pink ? RGB(0xFF, 0x80, 0xFF) : RGB(0xFF, 0xCA, 0x88));
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
         ::DeleteObject(brush);
         return 1;
