@@ -1,5 +1,7 @@
 #include "IconBitmap.h"
 
+#include <algorithm>
+
 #include "ByteReader.h"
 #include "Dib.h"
 
@@ -28,11 +30,17 @@ bool AnyAlpha(std::span<const std::uint8_t> pixels)
     return false;
 }
 
-// The parts of the bitmap, every one checked to lie inside the bytes. Whether a
-// 32-bit image needs its mask is known only from its pixels: without
-// `lookAtPixels` such a mask is not checked.
-Layout ReadLayout(const ByteReader& in, bool lookAtPixels)
+// The parts of the bitmap, every one checked to lie inside its `size` bytes, of
+// which `in` holds at least the header. Whether a 32-bit image needs its mask is
+// known only from its pixels: without `lookAtPixels` such a mask is not checked;
+// with it, `in` must hold the whole bitmap.
+Layout ReadLayout(const ByteReader& in, std::uint64_t size, bool lookAtPixels)
 {
+    const auto require = [size](std::uint64_t at, std::uint64_t length) {
+        if (at > size || length > size - at) {
+            throw FormatError(kDamage);
+        }
+    };
     Layout layout;
     DibHeader& h = layout.header;
     h = ReadDibHeader(in, 0, 2);  // the height counts the mask rows too
@@ -44,25 +52,26 @@ Layout ReadLayout(const ByteReader& in, bool lookAtPixels)
     layout.paletteColours = DibPaletteColours(h);
     layout.pixelsAt = h.paletteAt + std::uint64_t{layout.paletteColours} * h.paletteEntrySize;
     const std::uint64_t pixelBytes = DibRowBytes(h.width, h.bitsPerPixel) * static_cast<std::uint64_t>(h.height);
-    const auto pixels = in.Span(layout.pixelsAt, pixelBytes);
+    require(layout.pixelsAt, pixelBytes);
     layout.maskAt = layout.pixelsAt + pixelBytes;
     layout.maskRowBytes = DibRowBytes(h.width, 1);
     if (h.bitsPerPixel == 32 && !lookAtPixels) {
         return layout;
     }
-    layout.alphaFromPixels = h.bitsPerPixel == 32 && AnyAlpha(pixels);
+    layout.alphaFromPixels = h.bitsPerPixel == 32 && AnyAlpha(in.Span(layout.pixelsAt, pixelBytes));
     if (!layout.alphaFromPixels) {
-        in.Require(layout.maskAt, layout.maskRowBytes * static_cast<std::uint64_t>(h.height));
+        require(layout.maskAt, layout.maskRowBytes * static_cast<std::uint64_t>(h.height));
     }
     return layout;
 }
 
 }  // namespace
 
-std::optional<IconBitmapInfo> ReadIconBitmapInfo(std::span<const std::uint8_t> bytes)
+std::optional<IconBitmapInfo> ReadIconBitmapInfo(std::span<const std::uint8_t> head, std::uint64_t size)
 {
     try {
-        const Layout layout = ReadLayout(ByteReader(bytes, kDamage), false);
+        const Layout layout = ReadLayout(ByteReader(head.first(static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), size))), kDamage),
+                                         size, false);
         return IconBitmapInfo{static_cast<int>(layout.header.width), static_cast<int>(layout.header.height),
                               layout.header.bitsPerPixel};
     } catch (const FormatError&) {
@@ -74,7 +83,7 @@ std::optional<image::Image> DecodeIconBitmap(std::span<const std::uint8_t> bytes
 {
     try {
         const ByteReader in(bytes, kDamage);
-        const Layout layout = ReadLayout(in, true);
+        const Layout layout = ReadLayout(in, in.Size(), true);
         const DibHeader& h = layout.header;
         image::Image icon;
         icon.width = static_cast<int>(h.width);

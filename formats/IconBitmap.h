@@ -3,6 +3,7 @@
 // 1-bit transparency mask).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,10 +22,15 @@ struct IconBitmapInfo {
     int bitsPerPixel = 0;
 };
 
-// Reads the header of an icon bitmap, in time independent of its size; nothing
-// when the header is damaged, describes something the decoder cannot read, or
-// its colours (and, below 32 bits, its mask) do not all lie inside the bytes.
-std::optional<IconBitmapInfo> ReadIconBitmapInfo(std::span<const std::uint8_t> bytes);
+// The most bytes the header of an icon bitmap takes, with its bit masks.
+inline constexpr std::size_t kIconBitmapHeadBytes = 256;
+
+// Reads the header of an icon bitmap of `size` bytes from `head`, its first
+// bytes (kIconBitmapHeadBytes of them hold any header), in time independent of
+// its size; nothing when the header is damaged, describes something the decoder
+// cannot read, or its colours (and, below 32 bits, its mask) do not all lie
+// inside the `size` bytes.
+std::optional<IconBitmapInfo> ReadIconBitmapInfo(std::span<const std::uint8_t> head, std::uint64_t size);
 
 // Decodes an icon bitmap of 1, 2, 4, 8, 16, 24 or 32 bits per pixel. Pixels the
 // mask marks transparent get alpha 0; a 32-bit image whose alpha bytes are not

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "ByteSource.h"
 #include "IconBitmap.h"
 #include "ImageScaling.h"
 #include "PeResources.h"
@@ -28,7 +29,7 @@ constexpr std::uint16_t kMostEntries = 256;
 
 // One image of an icon, with the size and depth read from its own data.
 struct Candidate {
-    std::span<const std::uint8_t> data;
+    ByteRange data;
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
@@ -36,12 +37,18 @@ struct Candidate {
     int order = 0;  // position in the directory, to keep ties stable
 };
 
-std::optional<Candidate> Describe(std::span<const std::uint8_t> data, int order)
+// Reads the head of the image at `data` (no more than its header) and tells
+// what it is; nothing for an image that cannot be drawn.
+std::optional<Candidate> Describe(ByteSource& file, ByteRange data, int order)
 {
+    if (data.size > kMostIconImageBytes || !file.Holds(data.at, data.size)) {
+        return std::nullopt;
+    }
     Candidate candidate;
     candidate.data = data;
     candidate.order = order;
-    const ByteReader in(data, kDamage);
+    const std::vector<std::uint8_t> head = file.Read(data.at, std::min<std::uint64_t>(data.size, kIconBitmapHeadBytes), kDamage);
+    const ByteReader in(head, kDamage);
     if (in.Holds(0, kPngSignature.size()) && in.Narrow(0, kPngSignature.size()) == kPngSignature) {
         if (!in.Holds(16, 8)) {  // signature, IHDR length and type, width, height
             return std::nullopt;
@@ -57,7 +64,7 @@ std::optional<Candidate> Describe(std::span<const std::uint8_t> data, int order)
         candidate.png = true;
         return candidate;
     }
-    const auto info = ReadIconBitmapInfo(data);
+    const auto info = ReadIconBitmapInfo(head, data.size);
     if (!info) {
         return std::nullopt;
     }
@@ -92,10 +99,11 @@ bool Better(const Candidate& a, const Candidate& b)
 }
 
 // Reads the count and entries of an icon directory (the same header in .ico
-// files and in group resources); `imageOf` gives the data of entry i. Entries
-// naming the same bytes as an earlier one are left out.
+// files and in group resources), of which `directory` holds the first bytes;
+// `imageOf` tells where the image of entry i lies. Entries naming the same bytes
+// as an earlier one are left out.
 template <typename ImageOf>
-std::vector<Candidate> ReadDirectory(const ByteReader& directory, std::uint32_t entrySize, ImageOf imageOf)
+std::vector<Candidate> ReadDirectory(ByteSource& file, const ByteReader& directory, std::uint32_t entrySize, ImageOf imageOf)
 {
     std::vector<Candidate> candidates;
     if (!directory.Holds(0, 6) || directory.U16(0) != 0 || directory.U16(2) != kIconType) {
@@ -107,56 +115,57 @@ std::vector<Candidate> ReadDirectory(const ByteReader& directory, std::uint32_t 
         if (!directory.Holds(entry, entrySize)) {
             break;
         }
-        const std::optional<std::span<const std::uint8_t>> data = imageOf(entry);
+        const std::optional<ByteRange> data = imageOf(entry);
         if (!data) {
             continue;
         }
-        if (auto candidate = Describe(*data, i)) {
+        if (auto candidate = Describe(file, *data, i)) {
             candidates.push_back(*candidate);
         }
     }
     // The first entry of each distinct image stays.
-    const auto key = [](const Candidate& c) { return std::tuple{c.data.data(), c.data.size(), c.order}; };
+    const auto key = [](const Candidate& c) { return std::tuple{c.data.at, c.data.size, c.order}; };
     std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
     const auto repeats = std::unique(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.data.data() == b.data.data() && a.data.size() == b.data.size();
+        return a.data.at == b.data.at && a.data.size == b.data.size;
     });
     candidates.erase(repeats, candidates.end());
     return candidates;
 }
 
-std::vector<Candidate> IconFileImages(std::span<const std::uint8_t> bytes)
+// The bytes of a directory's header and of the entries that count.
+std::uint64_t DirectoryBytes(std::uint32_t entrySize) { return 6 + std::uint64_t{kMostEntries} * entrySize; }
+
+std::vector<Candidate> IconFileImages(ByteSource& file)
 {
-    const ByteReader file(bytes, kDamage);
-    return ReadDirectory(file, kFileEntrySize, [&](std::uint64_t entry) -> std::optional<std::span<const std::uint8_t>> {
-        const std::uint32_t size = file.U32(entry + 8);
-        const std::uint32_t offset = file.U32(entry + 12);
-        if (!file.Holds(offset, size)) {
-            return std::nullopt;
-        }
-        return file.Span(offset, size);
+    const std::vector<std::uint8_t> bytes = file.ReadUpTo(0, DirectoryBytes(kFileEntrySize), kDamage);
+    const ByteReader directory(bytes, kDamage);
+    return ReadDirectory(file, directory, kFileEntrySize, [&](std::uint64_t entry) -> std::optional<ByteRange> {
+        return ByteRange{directory.U32(entry + 12), directory.U32(entry + 8)};
     });
 }
 
-std::vector<Candidate> ProgramImages(std::span<const std::uint8_t> bytes)
+std::vector<Candidate> ProgramImages(ByteSource& file)
 {
-    const auto resources = PeResources::Open(bytes);
+    auto resources = PeResources::Open(file);
     const auto group = resources ? resources->First(kResourceIconGroup) : std::nullopt;
     if (!group) {
         return {};
     }
-    const ByteReader directory(*group, kDamage);
-    return ReadDirectory(directory, kGroupEntrySize, [&](std::uint64_t entry) {
+    const std::vector<std::uint8_t> bytes = file.Read(group->at, std::min(group->size, DirectoryBytes(kGroupEntrySize)), kDamage);
+    const ByteReader directory(bytes, kDamage);
+    return ReadDirectory(file, directory, kGroupEntrySize, [&](std::uint64_t entry) {
         return resources->Find(kResourceIcon, directory.U16(entry + 12));
     });
 }
 
-std::optional<image::Image> Decode(const Candidate& candidate, const PngDecoder& decodePng)
+std::optional<image::Image> Decode(ByteSource& file, const Candidate& candidate, const PngDecoder& decodePng)
 {
+    const std::vector<std::uint8_t> bytes = file.Read(candidate.data.at, candidate.data.size, kDamage);
     if (!candidate.png) {
-        return DecodeIconBitmap(candidate.data);
+        return DecodeIconBitmap(bytes);
     }
-    auto decoded = decodePng(candidate.data);
+    auto decoded = decodePng(bytes);
     if (!decoded || decoded->Empty() ||
         decoded->argb.size() != static_cast<std::size_t>(decoded->width) * static_cast<std::size_t>(decoded->height)) {
         return std::nullopt;
@@ -166,56 +175,72 @@ std::optional<image::Image> Decode(const Candidate& candidate, const PngDecoder&
 
 }  // namespace
 
-IconFileKind DetectIconFile(std::span<const std::uint8_t> bytes)
+IconFileKind DetectIconFile(ByteSource& file)
 {
-    const ByteReader in(bytes, kDamage);
-    if (in.Holds(0, 2) && in.U16(0) == 0x5A4D) {
-        if (in.Holds(0x3C, 4)) {
-            const std::uint32_t peOffset = in.U32(0x3C);
-            if (in.Holds(peOffset, 4) && in.U32(peOffset) == 0x00004550u) {
-                return IconFileKind::Program;
+    try {
+        const std::vector<std::uint8_t> head = file.ReadUpTo(0, 0x40, kDamage);
+        const ByteReader in(head, kDamage);
+        if (in.Holds(0, 2) && in.U16(0) == 0x5A4D) {
+            if (in.Holds(0x3C, 4)) {
+                const std::uint32_t peOffset = in.U32(0x3C);
+                if (file.Holds(peOffset, 4) && ByteReader(file.Read(peOffset, 4, kDamage), kDamage).U32(0) == 0x00004550u) {
+                    return IconFileKind::Program;
+                }
+            }
+            return IconFileKind::None;
+        }
+        if (in.Holds(0, 6) && in.U16(0) == 0 && in.U16(2) == kIconType) {
+            const std::uint16_t count = in.U16(4);
+            if (count > 0 && file.Holds(6, std::uint64_t{count} * kFileEntrySize)) {
+                return IconFileKind::IconFile;
             }
         }
-        return IconFileKind::None;
-    }
-    if (in.Holds(0, 6) && in.U16(0) == 0 && in.U16(2) == kIconType) {
-        const std::uint16_t count = in.U16(4);
-        if (count > 0 && in.Holds(6, std::uint64_t{count} * kFileEntrySize)) {
-            return IconFileKind::IconFile;
-        }
+    } catch (const FormatError&) {
     }
     return IconFileKind::None;
 }
 
-std::optional<image::Image> ReadFirstIcon(std::span<const std::uint8_t> bytes, const PngDecoder& decodePng)
+IconFileKind DetectIconFile(std::span<const std::uint8_t> bytes)
 {
-    std::vector<Candidate> candidates;
+    MemorySource file(bytes);
+    return DetectIconFile(file);
+}
+
+std::optional<image::Image> ReadFirstIcon(ByteSource& file, const PngDecoder& decodePng)
+{
     try {
-        switch (DetectIconFile(bytes)) {
-        case IconFileKind::Program: candidates = ProgramImages(bytes); break;
-        case IconFileKind::IconFile: candidates = IconFileImages(bytes); break;
+        std::vector<Candidate> candidates;
+        switch (DetectIconFile(file)) {
+        case IconFileKind::Program: candidates = ProgramImages(file); break;
+        case IconFileKind::IconFile: candidates = IconFileImages(file); break;
         case IconFileKind::None: return std::nullopt;
         }
-    } catch (const FormatError&) {
-        return std::nullopt;
-    }
-    if (!decodePng) {
-        std::erase_if(candidates, [](const Candidate& c) { return c.png; });
-    }
-    std::sort(candidates.begin(), candidates.end(), Better);
-    int failures = 0;
-    for (const Candidate& candidate : candidates) {
-        if (auto icon = Decode(candidate, decodePng)) {
-            if (icon->width == kIconSide && icon->height == kIconSide) {
-                return icon;
+        if (!decodePng) {
+            std::erase_if(candidates, [](const Candidate& c) { return c.png; });
+        }
+        std::sort(candidates.begin(), candidates.end(), Better);
+        int failures = 0;
+        for (const Candidate& candidate : candidates) {
+            if (auto icon = Decode(file, candidate, decodePng)) {
+                if (icon->width == kIconSide && icon->height == kIconSide) {
+                    return icon;
+                }
+                return ScaleImage(*icon, kIconSide, kIconSide);
             }
-            return ScaleImage(*icon, kIconSide, kIconSide);
+            if (++failures == kMostFailures) {
+                break;
+            }
         }
-        if (++failures == kMostFailures) {
-            break;
-        }
+    } catch (const FormatError&) {
+        // A directory or image that cannot be read: the file has no icon to show.
     }
     return std::nullopt;
+}
+
+std::optional<image::Image> ReadFirstIcon(std::span<const std::uint8_t> bytes, const PngDecoder& decodePng)
+{
+    MemorySource file(bytes);
+    return ReadFirstIcon(file, decodePng);
 }
 
 }  // namespace formats

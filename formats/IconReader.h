@@ -1,5 +1,5 @@
 // The first icon of a Windows program or library (.exe, .dll) or of an .ico
-// file, read from the file's bytes, as drawn in a 32x32 icon box.
+// file, read from the file by offsets (never whole), as drawn in a 32x32 icon box.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "ByteSource.h"
 #include "Image.h"
 
 namespace formats {
@@ -24,7 +25,13 @@ enum class IconFileKind {
     IconFile,  // an .ico file (an icon directory with at least one image)
 };
 
-// What the bytes are, judged by their content only (not the file name).
+// The largest image of an icon that is read; an entry claiming more is passed
+// over. A 1024x1024 bitmap of 32 bits with its mask takes 4.2 MB.
+inline constexpr std::uint64_t kMostIconImageBytes = 6 * 1024 * 1024;
+
+// What the file is, judged by its content only (not the file name): reads its
+// first 64 bytes and the 4 of the PE signature.
+IconFileKind DetectIconFile(ByteSource& file);
 IconFileKind DetectIconFile(std::span<const std::uint8_t> bytes);
 
 // The first icon of the file: for a program the first icon group in resource
@@ -32,10 +39,16 @@ IconFileKind DetectIconFile(std::span<const std::uint8_t> bytes);
 // exact 32x32 one with the most colours is taken, else the nearest larger, else
 // the largest; an image that cannot be decoded gives way to the next best. The
 // result is 32x32 with straight alpha (scaled when the chosen image has another
-// size). Nothing when the file has no icon or is damaged; never reads outside
-// `bytes`. The work is bounded whatever the file: only the first 256 entries of
-// a directory count, entries naming the same image are tried once, and the
-// search gives up after a few images fail to decode.
+// size). Nothing when the file has no icon, is damaged, or a read of `file`
+// fails. The file is read by offsets: its headers, the resource directories
+// walked (a few blocks of 4 KB), the icon directory, the first bytes of each of
+// its images and the images decoded. The work and the bytes read are bounded
+// whatever the file: only the first 256 entries of a directory count, entries
+// naming the same image are tried once, no image larger than
+// kMostIconImageBytes is read, and the search gives up after a few images fail
+// to decode.
+std::optional<image::Image> ReadFirstIcon(ByteSource& file, const PngDecoder& decodePng = {});
+// The same over a file held in memory.
 std::optional<image::Image> ReadFirstIcon(std::span<const std::uint8_t> bytes, const PngDecoder& decodePng = {});
 
 }  // namespace formats

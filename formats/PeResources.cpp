@@ -1,6 +1,7 @@
 #include "PeResources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ByteReader.h"
 
@@ -22,10 +23,12 @@ constexpr std::uint16_t kMostSections = 96;
 
 }  // namespace
 
-std::optional<PeResources> PeResources::Open(std::span<const std::uint8_t> file)
+PeResources::PeResources(ByteSource& file, std::vector<Section> sections) : in_(file, kDamage), sections_(std::move(sections)) {}
+
+std::optional<PeResources> PeResources::Open(ByteSource& file)
 {
     try {
-        const ByteReader in(file, kDamage);
+        SourceReader in(file, kDamage);
         if (in.U16(0) != 0x5A4D) {  // "MZ"
             return std::nullopt;
         }
@@ -49,15 +52,23 @@ std::optional<PeResources> PeResources::Open(std::span<const std::uint8_t> file)
         }
         const std::uint32_t resourceRva = in.U32(optional + resourceEntry);
         const std::uint64_t sectionTable = optional + optionalSize;
-        if (resourceRva == 0 || !in.Holds(sectionTable, std::uint64_t{sectionCount} * kSectionHeaderSize)) {
+        if (resourceRva == 0) {
             return std::nullopt;
         }
-        const PeResources unrooted(file, 0, sectionTable, sectionCount);
-        const auto root = unrooted.FileOffset(resourceRva, kDirectoryHeaderSize);
+        const std::vector<std::uint8_t> table = file.Read(sectionTable, std::uint64_t{sectionCount} * kSectionHeaderSize, kDamage);
+        const ByteReader headers(table, kDamage);
+        std::vector<Section> sections(sectionCount);
+        for (std::uint16_t i = 0; i < sectionCount; ++i) {
+            const std::uint64_t header = std::uint64_t{i} * kSectionHeaderSize;
+            sections[i] = {headers.U32(header + 12), headers.U32(header + 16), headers.U32(header + 20)};
+        }
+        PeResources resources(file, std::move(sections));
+        const auto root = resources.FileOffset(resourceRva, kDirectoryHeaderSize);
         if (!root) {
             return std::nullopt;
         }
-        return PeResources(file, *root, sectionTable, sectionCount);
+        resources.root_ = *root;
+        return resources;
     } catch (const FormatError&) {
         return std::nullopt;
     }
@@ -65,21 +76,16 @@ std::optional<PeResources> PeResources::Open(std::span<const std::uint8_t> file)
 
 std::optional<std::uint64_t> PeResources::FileOffset(std::uint32_t rva, std::uint32_t length) const
 {
-    const ByteReader in(file_, kDamage);
-    for (std::uint16_t i = 0; i < sections_; ++i) {
-        const std::uint64_t header = sectionTable_ + std::uint64_t{i} * kSectionHeaderSize;
-        const std::uint32_t virtualAddress = in.U32(header + 12);
-        const std::uint32_t rawSize = in.U32(header + 16);
-        const std::uint32_t rawOffset = in.U32(header + 20);
-        if (rva < virtualAddress) {
+    for (const Section& section : sections_) {
+        if (rva < section.virtualAddress) {
             continue;
         }
-        const std::uint64_t within = rva - virtualAddress;
-        if (within >= rawSize || length > rawSize - within) {
+        const std::uint64_t within = rva - section.virtualAddress;
+        if (within >= section.rawSize || length > section.rawSize - within) {
             continue;
         }
-        const std::uint64_t offset = rawOffset + within;
-        if (in.Holds(offset, length)) {
+        const std::uint64_t offset = section.rawOffset + within;
+        if (in_.Holds(offset, length)) {
             return offset;
         }
     }
@@ -90,12 +96,11 @@ std::optional<std::uint64_t> PeResources::FileOffset(std::uint32_t rva, std::uin
 // the one with the numeric id, or the first entry when no id is given. Entries
 // leading to a directory are taken only when `wantDirectory`, data entries only
 // when not, so a walk of fixed depth can never run in a circle.
-std::optional<std::uint32_t> PeResources::Child(std::uint32_t directory, std::optional<std::uint16_t> id, bool wantDirectory) const
+std::optional<std::uint32_t> PeResources::Child(std::uint32_t directory, std::optional<std::uint16_t> id, bool wantDirectory)
 {
-    const ByteReader in(file_, kDamage);
     const std::uint64_t start = root_ + directory;
-    const std::uint16_t named = in.U16(start + 12);
-    const std::uint16_t numbered = in.U16(start + 14);
+    const std::uint16_t named = in_.U16(start + 12);
+    const std::uint16_t numbered = in_.U16(start + 14);
     const auto entryAt = [&](std::uint32_t i) { return start + kDirectoryHeaderSize + std::uint64_t{i} * kDirectoryEntrySize; };
     std::optional<std::uint32_t> found;
     if (!id) {
@@ -108,7 +113,7 @@ std::optional<std::uint32_t> PeResources::Child(std::uint32_t directory, std::op
         std::uint32_t high = std::uint32_t{named} + numbered;
         while (low < high) {
             const std::uint32_t middle = low + (high - low) / 2;
-            const std::uint32_t name = in.U32(entryAt(middle));
+            const std::uint32_t name = in_.U32(entryAt(middle));
             if ((name & kHighBit) == 0 && name == *id) {
                 found = middle;
                 break;
@@ -123,7 +128,7 @@ std::optional<std::uint32_t> PeResources::Child(std::uint32_t directory, std::op
     if (!found) {
         return std::nullopt;
     }
-    const std::uint32_t target = in.U32(entryAt(*found) + 4);
+    const std::uint32_t target = in_.U32(entryAt(*found) + 4);
     const bool isDirectory = (target & kHighBit) != 0;
     if (isDirectory != wantDirectory) {
         return std::nullopt;
@@ -131,19 +136,18 @@ std::optional<std::uint32_t> PeResources::Child(std::uint32_t directory, std::op
     return target & ~kHighBit;
 }
 
-std::optional<std::span<const std::uint8_t>> PeResources::Data(std::uint32_t dataEntry) const
+std::optional<ByteRange> PeResources::Data(std::uint32_t dataEntry)
 {
-    const ByteReader in(file_, kDamage);
-    const std::uint32_t rva = in.U32(root_ + dataEntry);
-    const std::uint32_t size = in.U32(root_ + dataEntry + 4);
+    const std::uint32_t rva = in_.U32(root_ + dataEntry);
+    const std::uint32_t size = in_.U32(root_ + dataEntry + 4);
     const auto offset = FileOffset(rva, size);
     if (!offset) {
         return std::nullopt;
     }
-    return in.Span(*offset, size);
+    return ByteRange{*offset, size};
 }
 
-std::optional<std::span<const std::uint8_t>> PeResources::Resource(std::uint16_t type, std::optional<std::uint16_t> id) const
+std::optional<ByteRange> PeResources::Resource(std::uint16_t type, std::optional<std::uint16_t> id)
 {
     try {
         const auto names = Child(0, type, true);
@@ -155,8 +159,8 @@ std::optional<std::span<const std::uint8_t>> PeResources::Resource(std::uint16_t
     }
 }
 
-std::optional<std::span<const std::uint8_t>> PeResources::First(std::uint16_t type) const { return Resource(type, std::nullopt); }
+std::optional<ByteRange> PeResources::First(std::uint16_t type) { return Resource(type, std::nullopt); }
 
-std::optional<std::span<const std::uint8_t>> PeResources::Find(std::uint16_t type, std::uint16_t id) const { return Resource(type, id); }
+std::optional<ByteRange> PeResources::Find(std::uint16_t type, std::uint16_t id) { return Resource(type, id); }
 
 }  // namespace formats

@@ -1,10 +1,12 @@
-// Icon files built to make the reader work: finding their icon stays cheap.
+// Icon files built to make the reader work: finding their icon stays cheap, in
+// time and in the bytes read of the file.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <span>
 #include <vector>
 
+#include "CountingSource.h"
 #include "IconFiles.h"
 #include "IconReader.h"
 
@@ -14,29 +16,33 @@ namespace {
 // few milliseconds for each of these files.
 constexpr std::chrono::milliseconds kBound{500};
 
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+
 struct Hostile {
     const char* name;
     iconfiles::Bytes (*build)();
     bool hasIcon;
+    std::uint64_t mostBytesRead;  // one 4 MB image is read for each failure
 };
 
 const Hostile kHostile[] = {
-    {"IcoOf65535EntriesOfOneUndecodableImage", [] { return iconfiles::IcoOfOneUndecodableImage(65535); }, false},
-    {"IcoOf65535DifferentUndecodableImages", [] { return iconfiles::IcoOfManyUndecodableImages(65535); }, false},
-    {"ProgramWith65535Icons", [] { return iconfiles::ProgramWithManyIcons(65535); }, true},
+    {"IcoOf65535EntriesOfOneUndecodableImage", [] { return iconfiles::IcoOfOneUndecodableImage(65535); }, false, 5 * kMegabyte},
+    {"IcoOf65535DifferentUndecodableImages", [] { return iconfiles::IcoOfManyUndecodableImages(65535); }, false, 13 * kMegabyte},
+    {"ProgramWith65535Icons", [] { return iconfiles::ProgramWithManyIcons(65535); }, true, kMegabyte / 4},
 };
 
 class HostileIcons : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileIcons, AreReadInBoundedTime)
 {
-    const iconfiles::Bytes file = GetParam().build();
-    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    const iconfiles::Bytes bytes = GetParam().build();
+    testsupport::CountingSource file(bytes);
     const auto start = std::chrono::steady_clock::now();
-    const auto icon = formats::ReadFirstIcon(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+    const auto icon = formats::ReadFirstIcon(file);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(icon.has_value(), GetParam().hasIcon);
     EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LE(file.BytesRead(), GetParam().mostBytesRead) << file.BytesRead() << " of " << bytes.size() << " bytes, in " << file.Reads() << " reads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileIcons, ::testing::ValuesIn(kHostile),
