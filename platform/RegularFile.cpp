@@ -1,5 +1,9 @@
 #include "RegularFile.h"
 
+#include <algorithm>
+
+#include "OpenRegularFile.h"
+
 namespace platform {
 namespace {
 
@@ -21,7 +25,49 @@ std::string ByteCount(std::uint64_t bytes)
     return std::to_string(bytes) + " バイト";
 }
 
+// Reads `count` bytes from `offset` into `read.bytes`, fewer at the end of the file.
+void ReadInto(const OpenRegularFile& file, std::uint64_t offset, std::uint64_t count, FileRead& read)
+{
+    read.bytes.resize(static_cast<std::size_t>(count));
+    const auto got = file.ReadAt(offset, read.bytes);
+    if (!got) {
+        read.bytes.clear();
+        read.fault = ReadFault::Failed;
+        return;
+    }
+    read.bytes.resize(*got);  // the file became shorter: keep what is there
+}
+
 }  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::uint64_t limit)
+{
+    FileRead read;
+    const OpenRegularFile file = OpenRegularFile::Open(path, read);
+    read.limit = limit;
+    if (!file.IsOpen()) {
+        return read;
+    }
+    if (read.size > limit) {
+        read.fault = ReadFault::TooLarge;
+        return read;
+    }
+    ReadInto(file, 0, read.size, read);
+    return read;
+}
+
+FileRead ReadRegularFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count)
+{
+    FileRead read;
+    const OpenRegularFile file = OpenRegularFile::Open(path, read);
+    read.limit = count;
+    if (!file.IsOpen()) {
+        return read;
+    }
+    const std::uint64_t available = offset < read.size ? read.size - offset : 0;
+    ReadInto(file, offset, std::min(count, available), read);
+    return read;
+}
 
 std::string FileKindName(FileKind kind)
 {

@@ -5,19 +5,22 @@
 
 #include "linux/DesktopEntryIndex.h"
 #include "linux/ExecutableSearch.h"
-#include "linux/FileBytes.h"
 #include "linux/IconSearch.h"
 #include "linux/IconTheme.h"
 #include "linux/IconThemeIndex.h"
 #include "linux/LinuxServices.h"
 #include "linux/PngDecoderLibpng.h"
 #include "IconReader.h"
+#include "RegularFileSource.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxProgramBytes = 256 * 1024 * 1024;
-constexpr std::size_t kHeadBytes = 64;
+// The most bytes one lookup reads of a program or icon file, read by offsets:
+// its headers and directories, the first bytes of its images and the few
+// images decoded (each at most formats::kMostIconImageBytes). A usual program
+// needs a few KB.
+constexpr std::uint64_t kMostIconFileBytes = 32 * 1024 * 1024;
 // Paths remembered at most; when more are asked for, the memory starts afresh.
 constexpr std::size_t kMaxCachedPaths = 512;
 
@@ -40,17 +43,11 @@ std::vector<std::string> SplitFolders(const char* value, const char* fallback)
 // (null when it has none). Nothing for every other kind of file.
 std::optional<std::shared_ptr<const image::Image>> WindowsIcon(const std::string& path, const PictureDecoder& decode)
 {
-    const auto head = ReadFileStart(path, kHeadBytes);
-    const bool mayBeProgram = head && head->size() >= 2 && (*head)[0] == 'M' && (*head)[1] == 'Z';
-    const bool mayBeIcons = head && head->size() >= 4 && (*head)[0] == 0 && (*head)[1] == 0 && (*head)[2] == 1 && (*head)[3] == 0;
-    if (!mayBeProgram && !mayBeIcons) {
+    RegularFileSource file(path, kMostIconFileBytes);
+    if (!file.Opened().Ok() || formats::DetectIconFile(file) == formats::IconFileKind::None) {
         return std::nullopt;
     }
-    const auto whole = ReadFileBytes(path, kMaxProgramBytes);
-    if (!whole || formats::DetectIconFile(*whole) == formats::IconFileKind::None) {
-        return std::nullopt;
-    }
-    auto icon = DecodePictureFile(*whole, decode);
+    auto icon = formats::ReadFirstIcon(file, IconPngDecoder(decode));
     if (!icon) {
         return std::shared_ptr<const image::Image>();
     }

@@ -69,15 +69,20 @@ std::optional<image::Image> FirstPicture(const std::string& folder, const std::s
 
 }  // namespace
 
+formats::PngDecoder IconPngDecoder(const PictureDecoder& decode)
+{
+    return [decode](std::span<const std::uint8_t> png) -> std::optional<image::Image> {
+        if (!decode) {
+            return DecodePngWithLibpng(png);
+        }
+        return formats::PngChunksFit(png) ? decode(png) : std::nullopt;
+    };
+}
+
 std::optional<image::Image> DecodePictureFile(std::span<const std::uint8_t> bytes, const PictureDecoder& decode)
 {
     if (formats::DetectIconFile(bytes) != formats::IconFileKind::None) {
-        return formats::ReadFirstIcon(bytes, [&decode](std::span<const std::uint8_t> png) -> std::optional<image::Image> {
-            if (!decode) {
-                return DecodePngWithLibpng(png);
-            }
-            return formats::PngChunksFit(png) ? decode(png) : std::nullopt;
-        });
+        return formats::ReadFirstIcon(bytes, IconPngDecoder(decode));
     }
     if (StartsWith(bytes, kPngSignature) && !formats::PngChunksFit(bytes)) {
         return std::nullopt;  // a length field claiming more than the file holds

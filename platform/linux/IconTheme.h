@@ -8,6 +8,7 @@
 #include <string>
 
 #include "linux/IconSearch.h"
+#include "IconReader.h"
 #include "Image.h"
 
 namespace platform {
@@ -16,6 +17,10 @@ namespace platform {
 // whatever else it reads); nothing when it cannot. The Qt build reads them with
 // Qt's image readers; without one, libpng and the program's XPM reader serve.
 using PictureDecoder = std::function<std::optional<image::Image>(std::span<const std::uint8_t>)>;
+
+// How the images stored as PNG inside Windows icons and programs are decoded:
+// through `decode` once their chunks are checked, else with libpng.
+formats::PngDecoder IconPngDecoder(const PictureDecoder& decode);
 
 // The picture in the file bytes, recognised by content: a Windows icon or
 // program by the program's own reader (its PNG images through `decode`), every

@@ -1,14 +1,12 @@
 // Reading regular files on Linux: a stat before the open, O_NONBLOCK so that
 // nothing can make the open wait, and an fstat of what was opened.
-#include "RegularFile.h"
+#include "OpenRegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -44,109 +42,62 @@ FileRead Fault(ReadFault fault, FileKind kind = FileKind::Regular)
     return read;
 }
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int Get() const { return fd_; }
+}  // namespace
 
-private:
-    int fd_;
-};
-
-// Opens `path` if it is a regular file, filling `read` with the fault when not.
-Descriptor OpenRegular(const std::string& path, FileRead& read)
+OpenRegularFile OpenRegularFile::Open(const std::string& path, FileRead& read)
 {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) {
         read = Fault(FaultOf(errno), errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Regular);
-        return Descriptor(-1);
+        return OpenRegularFile(kClosed);
     }
     if (!S_ISREG(before.st_mode)) {
         read = Fault(ReadFault::NotAFile, KindOf(before.st_mode));
-        return Descriptor(-1);
+        return OpenRegularFile(kClosed);
     }
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.Get() < 0) {
+    OpenRegularFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.IsOpen()) {
         read = Fault(FaultOf(errno));
-        return fd;
+        return file;
     }
     struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0) {
+    if (::fstat(static_cast<int>(file.native_), &opened) != 0) {
         read = Fault(ReadFault::Failed);
-        return Descriptor(-1);
+        return OpenRegularFile(kClosed);
     }
     if (!S_ISREG(opened.st_mode)) {
         read = Fault(ReadFault::NotAFile, KindOf(opened.st_mode));  // swapped in after the first look
-        return Descriptor(-1);
+        return OpenRegularFile(kClosed);
     }
     read = {};
     read.size = static_cast<std::uint64_t>(opened.st_size);
-    return fd;
+    return file;
 }
 
-// Reads `count` bytes from `offset` into `read.bytes`, fewer at the end of the file.
-void ReadAt(int fd, std::uint64_t offset, std::uint64_t count, FileRead& read)
+OpenRegularFile::~OpenRegularFile()
 {
-    read.bytes.resize(static_cast<std::size_t>(count));
+    if (IsOpen()) {
+        ::close(static_cast<int>(native_));
+    }
+}
+
+std::optional<std::size_t> OpenRegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
     std::size_t done = 0;
-    while (done < read.bytes.size()) {
-        const ssize_t got = ::pread(fd, read.bytes.data() + done, read.bytes.size() - done, static_cast<off_t>(offset + done));
+    while (done < into.size()) {
+        const ssize_t got = ::pread(static_cast<int>(native_), into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (got < 0) {
-            read.bytes.clear();
-            read.fault = ReadFault::Failed;
-            return;
+            return std::nullopt;
         }
         if (got == 0) {
-            break;  // the file became shorter: keep what is there
+            break;  // the end of the file
         }
         done += static_cast<std::size_t>(got);
     }
-    read.bytes.resize(done);
-}
-
-}  // namespace
-
-FileRead ReadRegularFile(const std::string& path, std::uint64_t limit)
-{
-    FileRead read;
-    const Descriptor fd = OpenRegular(path, read);
-    read.limit = limit;
-    if (fd.Get() < 0) {
-        return read;
-    }
-    if (read.size > limit) {
-        read.fault = ReadFault::TooLarge;
-        return read;
-    }
-    ReadAt(fd.Get(), 0, read.size, read);
-    return read;
-}
-
-FileRead ReadRegularFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count)
-{
-    FileRead read;
-    const Descriptor fd = OpenRegular(path, read);
-    read.limit = count;
-    if (fd.Get() < 0) {
-        return read;
-    }
-    const std::uint64_t available = offset < read.size ? read.size - offset : 0;
-    ReadAt(fd.Get(), offset, std::min(count, available), read);
-    return read;
+    return done;
 }
 
 }  // namespace platform

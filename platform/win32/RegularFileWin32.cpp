@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "RegularFile.h"
+#include "OpenRegularFile.h"
 #include "win32/Handles.h"
 #include "win32/WideText.h"
 
@@ -57,7 +57,8 @@ bool NamesADevice(const std::wstring& path)
     return name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) && name[3] >= L'1' && name[3] <= L'9';
 }
 
-KernelHandle OpenRegular(const std::string& path, FileRead& read)
+// Opens `path` if it is a regular file, filling `read` with the fault when not.
+KernelHandle OpenHandle(const std::string& path, FileRead& read)
 {
     const std::wstring wide = win32::Widen(path);
     if (NamesADevice(wide)) {
@@ -106,62 +107,44 @@ KernelHandle OpenRegular(const std::string& path, FileRead& read)
     return file;
 }
 
-void ReadAt(HANDLE file, std::uint64_t offset, std::uint64_t count, FileRead& read)
+}  // namespace
+
+OpenRegularFile OpenRegularFile::Open(const std::string& path, FileRead& read)
 {
-    read.bytes.resize(static_cast<std::size_t>(count));
+    KernelHandle file = OpenHandle(path, read);
+    return OpenRegularFile(file ? reinterpret_cast<std::intptr_t>(file.Release()) : kClosed);
+}
+
+OpenRegularFile::~OpenRegularFile()
+{
+    if (IsOpen()) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+    }
+}
+
+std::optional<std::size_t> OpenRegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    const auto file = reinterpret_cast<HANDLE>(native_);
     std::size_t done = 0;
-    while (done < read.bytes.size()) {
+    while (done < into.size()) {
         const std::uint64_t at = offset + done;
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
         where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(read.bytes.size() - done, 1u << 30));
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(file, read.bytes.data() + done, want, &got, &where)) {
+        if (!::ReadFile(file, into.data() + done, want, &got, &where)) {
             if (::GetLastError() == ERROR_HANDLE_EOF) {
                 break;
             }
-            read.bytes.clear();
-            read.fault = ReadFault::Failed;
-            return;
+            return std::nullopt;
         }
         if (got == 0) {
-            break;  // the file became shorter: keep what is there
+            break;  // the end of the file
         }
         done += got;
     }
-    read.bytes.resize(done);
-}
-
-}  // namespace
-
-FileRead ReadRegularFile(const std::string& path, std::uint64_t limit)
-{
-    FileRead read;
-    const KernelHandle file = OpenRegular(path, read);
-    read.limit = limit;
-    if (!file) {
-        return read;
-    }
-    if (read.size > limit) {
-        read.fault = ReadFault::TooLarge;
-        return read;
-    }
-    ReadAt(file.Get(), 0, read.size, read);
-    return read;
-}
-
-FileRead ReadRegularFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count)
-{
-    FileRead read;
-    const KernelHandle file = OpenRegular(path, read);
-    read.limit = count;
-    if (!file) {
-        return read;
-    }
-    const std::uint64_t available = offset < read.size ? read.size - offset : 0;
-    ReadAt(file.Get(), offset, std::min(count, available), read);
-    return read;
+    return done;
 }
 
 }  // namespace platform
