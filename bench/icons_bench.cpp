@@ -1,9 +1,11 @@
-// Cost of reading icons: decoding from program bytes, and the Linux icon source
+// Cost of reading icons: decoding from program bytes, a large program read by
+// offsets against read whole, and the Linux icon source
 // over many refreshes of the same path and of different paths. The rss_growth_kb
 // counter is the growth of the resident set over the measured loop, so it shows
 // whether the cache grows without bound.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "TempDir.h"
 #include "linux/IconSearch.h"
 #include "IconReader.h"
+#include "RegularFile.h"
+#include "RegularFileSource.h"
 
 namespace {
 
@@ -75,6 +79,64 @@ BENCHMARK(BM_HostileIco65535Images)->Unit(benchmark::kMillisecond);
 
 void BM_HostileProgram65535Icons(benchmark::State& state) { ReadHostile(state, iconfiles::ProgramWithManyIcons(65535)); }
 BENCHMARK(BM_HostileProgram65535Icons)->Unit(benchmark::kMillisecond);
+
+// The icon of a large program, read by offsets (as the icon lookup does) and,
+// for reference, with the whole file read first. The program is `range(0)` MB:
+// the plain program above, then zeros (a sparse file, read from the page cache).
+class LargeProgram {
+public:
+    explicit LargeProgram(std::int64_t megabytes) : path_((dir_.Path() / "large.exe").string())
+    {
+        testsupport::WriteFile(path_, ProgramWithIcons());
+        std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(megabytes) << 20);
+    }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+
+private:
+    testsupport::TempDir dir_;
+    std::string path_;
+};
+
+void IconByOffsets(benchmark::State& state, const std::string& path)
+{
+    std::uint64_t bytesRead = 0;
+    for (auto _ : state) {
+        platform::RegularFileSource file(path, 32 << 20);
+        if (!formats::ReadFirstIcon(file)) {
+            state.SkipWithError("no icon");
+            return;
+        }
+        bytesRead = file.BytesRead();
+    }
+    state.counters["bytes_read"] = static_cast<double>(bytesRead);
+}
+
+void IconReadWhole(benchmark::State& state, const std::string& path)
+{
+    std::uint64_t bytesRead = 0;
+    for (auto _ : state) {
+        const platform::FileRead whole = platform::ReadRegularFile(path, 256 << 20);
+        if (!formats::ReadFirstIcon(whole.bytes)) {
+            state.SkipWithError("no icon");
+            return;
+        }
+        bytesRead = whole.bytes.size();
+    }
+    state.counters["bytes_read"] = static_cast<double>(bytesRead);
+}
+
+void BM_LargeProgramIconByOffsets(benchmark::State& state) { IconByOffsets(state, LargeProgram(state.range(0)).Path()); }
+BENCHMARK(BM_LargeProgramIconByOffsets)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_LargeProgramIconReadWhole(benchmark::State& state) { IconReadWhole(state, LargeProgram(state.range(0)).Path()); }
+BENCHMARK(BM_LargeProgramIconReadWhole)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Wine's shell32.dll (14 MB here), when Wine is installed.
+const std::string kShell32 = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll";
+void BM_Shell32IconByOffsets(benchmark::State& state) { IconByOffsets(state, kShell32); }
+BENCHMARK(BM_Shell32IconByOffsets)->Unit(benchmark::kMillisecond);
+void BM_Shell32IconReadWhole(benchmark::State& state) { IconReadWhole(state, kShell32); }
+BENCHMARK(BM_Shell32IconReadWhole)->Unit(benchmark::kMillisecond);
 
 // A folder of `count` Windows programs with icons; the source looks nowhere else.
 class ProgramFolder {

@@ -1,6 +1,7 @@
 // Reading files that may be anything: the read never waits, never reads more
 // than its limit, and says what stood in the way.
 #include "RegularFile.h"
+#include "RegularFileSource.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "TempDir.h"
 
@@ -189,6 +192,44 @@ TEST(ReadRegularFileRange, ReadsAtAnOffsetAndTellsTheWholeSize)
     const fs::path fifo = dir.Path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(platform::ReadRegularFileRange(fifo.string(), 0, 64).fault, ReadFault::NotAFile);
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST(RegularFileSource, ReadsByOffsetsWithinItsBudget)
+{
+    TempDir dir;
+    const fs::path path = dir.Path() / "program";
+    testsupport::WriteFile(path, "0123456789");
+    platform::RegularFileSource file(path.string(), 6);
+    ASSERT_TRUE(file.Opened().Ok());
+    EXPECT_EQ(file.Size(), 10u);
+    EXPECT_EQ(Text(file.Read(7, 3, "damaged")), "789");
+    EXPECT_EQ(Text(file.Read(2, 3, "damaged")), "234");
+    EXPECT_THROW(static_cast<void>(file.Read(0, 1, "damaged")), formats::FormatError) << "the budget is spent";
+    EXPECT_EQ(file.BytesRead(), 6u);
+
+    platform::RegularFileSource shrinking(path.string(), 100);
+    ::truncate(path.c_str(), 4);
+    std::vector<std::uint8_t> bytes(3);
+    EXPECT_FALSE(shrinking.ReadAt(2, bytes)) << "the file ends before the range";
+    EXPECT_TRUE(shrinking.ReadAt(1, bytes));
+    EXPECT_EQ(Text(bytes), "123");
+}
+
+TEST(RegularFileSource, OpensNothingButARegularFile)
+{
+    TempDir dir;
+    const fs::path fifo = dir.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, fault] : {std::pair{fifo, ReadFault::NotAFile}, std::pair{dir.Path(), ReadFault::NotAFile},
+                                      std::pair{dir.Path() / "missing", ReadFault::Missing}}) {
+        platform::RegularFileSource file(path.string(), 100);
+        EXPECT_EQ(file.Opened().fault, fault) << path;
+        EXPECT_EQ(file.Size(), 0u);
+        std::vector<std::uint8_t> byte(1);
+        EXPECT_FALSE(file.ReadAt(0, byte));
+    }
 }
 
 TEST(ReadFaultMessage, SaysWhatTheFileIsAndTheLimit)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "RegularFile.h"
+#include "RegularFileSource.h"
 #include "TempDir.h"
 
 namespace {
@@ -63,6 +66,35 @@ TEST(ReadRegularFile, ALargerFileThanTheLimitIsNotRead)
     const platform::FileRead part = platform::ReadRegularFileRange(Utf8(path), 4000, 200);
     ASSERT_TRUE(part.Ok());
     EXPECT_EQ(part.bytes.size(), 96u);
+}
+
+TEST(RegularFileSource, ReadsPastFourGigabytesAndRefusesDevices)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "large.exe";
+    constexpr std::uint64_t kAt = (std::uint64_t{5} << 30) + 3;
+    {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER where{};
+        where.QuadPart = static_cast<LONGLONG>(kAt);
+        DWORD written = 0;
+        const bool made = ::SetFilePointerEx(file, where, nullptr, FILE_BEGIN) && ::WriteFile(file, "tail", 4, &written, nullptr);
+        ::CloseHandle(file);
+        if (!made) {
+            GTEST_SKIP() << "cannot make a file of 5 GB here";
+        }
+    }
+    platform::RegularFileSource file(Utf8(path), 64);
+    ASSERT_TRUE(file.Opened().Ok());
+    EXPECT_EQ(file.Size(), kAt + 4);
+    const std::vector<std::uint8_t> tail = file.Read(kAt, 4, "damaged");
+    EXPECT_EQ(std::string(tail.begin(), tail.end()), "tail");
+    EXPECT_EQ(file.BytesRead(), 4u);
+
+    platform::RegularFileSource device("NUL", 64);
+    EXPECT_EQ(device.Opened().fault, ReadFault::NotAFile);
+    EXPECT_EQ(device.Size(), 0u);
 }
 
 }  // namespace
