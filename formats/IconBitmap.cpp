@@ -100,7 +100,7 @@ std::optional<image::Image> DecodeIconBitmap(std::span<const std::uint8_t> bytes
             for (int x = 0; x < icon.width; ++x) {
                 std::uint32_t& pixel = icon.argb[icon.Index(x, y)];
                 const auto column = static_cast<std::size_t>(x);
-                const bool transparent = ((mask[column / 8] >> (7 - column % 8)) & 1u) != 0;
+                const bool transparent = ((mask[column / 8] >> (7 - column % 8)) & 1) != 0;
                 pixel = transparent ? (pixel & 0x00FFFFFFu) : (pixel | 0xFF000000u);
             }
         }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "Base64.h"
+#include "IconFiles.h"
 #include "ProgramDirectory.h"
 #include "ShellLinkWriter.h"
 #include "TempDir.h"
@@ -63,6 +65,48 @@ TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
     EXPECT_EQ(icons->FirstIcon((dir.Path() / "plain.bin").string()), nullptr);
     EXPECT_EQ(icons->FirstIcon((dir.Path() / "missing.exe").string()), nullptr);
     EXPECT_EQ(icons->FirstIcon(""), nullptr);
+}
+
+// Files built to make an icon reader work: their icon is found at once.
+TEST(ShellIconSource, HostileFilesCostLittle)
+{
+    struct Hostile {
+        const char* name;
+        iconfiles::Bytes (*build)();
+    };
+    const Hostile files[] = {
+        {"entries.ico", [] { return iconfiles::IcoOfOneUndecodableImage(65535); }},
+        {"images.ico", [] { return iconfiles::IcoOfManyUndecodableImages(65535); }},
+        {"icons.exe", [] { return iconfiles::ProgramWithManyIcons(65535); }},
+    };
+    testsupport::TempDir dir;
+    for (const Hostile& file : files) {
+        const fs::path path = dir.Path() / file.name;
+        testsupport::WriteFile(path, file.build());
+        const auto icons = platform::win32::MakeShellIconSource();
+        const auto start = std::chrono::steady_clock::now();
+        static_cast<void>(icons->FirstIcon(path.string()));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(500)) << file.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    }
+}
+
+TEST(ShellIconSource, AProgramOfOneGigabyteGivesItsIcon)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir.Path() / "large.exe";
+    const iconfiles::Bytes exact = iconfiles::SolidBitmap(32, 32, 0xFF00FF00u);
+    testsupport::WriteFile(path, iconfiles::WritePe({{3, 1, {}, exact}, {14, 1, {}, iconfiles::IconGroup({{1, exact}})}}).bytes);
+    std::error_code error;
+    fs::resize_file(path, std::uintmax_t{1} << 30, error);
+    if (error) {
+        GTEST_SKIP() << "cannot make a file of 1 GB here";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto icon = platform::win32::MakeShellIconSource()->FirstIcon(path.string());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->At(16, 16), 0xFF00FF00u);
 }
 
 TEST(ShellLinkShortcutReader, ReadsLinksAndLeavesOtherFilesAlone)
