@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "DropConversion.h"
@@ -111,14 +112,22 @@ void PictureWidget::GrowDrawing()
     drawing_ = std::move(grown);
 }
 
-void PictureWidget::paintEvent(QPaintEvent*)
+void PictureWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), backColour_);
-    if (!picture_.isNull()) {
-        painter.drawImage(0, 0, picture_);
+    // What is to be painted is often not one rectangle: a box or a shape over
+    // this one is left out of it. Qt draws an image through such a clip span by
+    // span, a tall one split over a pool of threads it starts and keeps; through
+    // one rectangle it draws in one call, on this thread.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.fillRect(part, backColour_);
+        if (!picture_.isNull()) {
+            painter.drawImage(0, 0, picture_);
+        }
+        painter.drawImage(0, 0, drawing_);
     }
-    painter.drawImage(0, 0, drawing_);
+    painter.setClipping(false);
     if (border_) {
         painter.setPen(QColor(100, 100, 100));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

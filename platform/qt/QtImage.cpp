@@ -10,28 +10,43 @@ QImage ToQImage(const image::Image& image)
     if (image.Empty() || image.argb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return {};
     }
-    // An opaque picture (every BMP) is kept as RGB32, the format Qt paints
-    // without converting it first, so that drawing it costs no copy.
+    // An opaque picture (every BMP) is kept as RGB32 and any other as
+    // premultiplied ARGB32: the two formats Qt blends onto a window or an
+    // image in one call on the painting thread. A straight-alpha image would
+    // be drawn span by span, and a tall one split over Qt's pool of threads.
     const bool opaque = std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
-    QImage out(image.width, image.height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    QImage out(image.width, image.height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(out.scanLine(y), &image.argb[image.Index(0, y)], rowBytes);
+        const std::uint32_t* row = &image.argb[image.Index(0, y)];
+        if (opaque) {
+            std::memcpy(out.scanLine(y), row, rowBytes);
+        } else {
+            auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+            std::transform(row, row + image.width, to, [](std::uint32_t p) { return qPremultiply(p); });
+        }
     }
     return out;
 }
 
 bool SameImage(const QImage& shown, const image::Image& image)
 {
-    const bool layoutOfImage = shown.format() == QImage::Format_ARGB32 || shown.format() == QImage::Format_RGB32;
-    if (shown.isNull() || image.Empty() || !layoutOfImage || shown.width() != image.width ||
+    const bool opaque = shown.format() == QImage::Format_RGB32;
+    if (shown.isNull() || image.Empty() || (!opaque && shown.format() != QImage::Format_ARGB32_Premultiplied) ||
+        shown.width() != image.width ||
         shown.height() != image.height ||
         image.argb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
     for (int y = 0; y < image.height; ++y) {
-        if (std::memcmp(shown.constScanLine(y), &image.argb[image.Index(0, y)], rowBytes) != 0) {
+        const std::uint32_t* row = &image.argb[image.Index(0, y)];
+        const auto* seen = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        // An opaque image has its bytes as they are; any other was premultiplied.
+        const bool same = opaque ? std::memcmp(seen, row, rowBytes) == 0
+                                 : std::equal(row, row + image.width, seen,
+                                              [](std::uint32_t p, QRgb q) { return qPremultiply(p) == q; });
+        if (!same) {
             return false;
         }
     }

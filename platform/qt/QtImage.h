@@ -9,7 +9,8 @@
 namespace platform::qt {
 
 // A deep copy of the image: QImage::Format_RGB32 when every pixel is opaque, else
-// QImage::Format_ARGB32 (straight alpha kept).
+// QImage::Format_ARGB32_Premultiplied. Both are drawn by Qt without a conversion
+// and without handing parts of the drawing to other threads.
 QImage ToQImage(const image::Image& image);
 
 inline QColor ToQColor(image::Rgb c) { return QColor(c.r, c.g, c.b); }

@@ -2,6 +2,8 @@
 // text position and size, icons with alpha, and the mouse.
 #include <QFontDatabase>
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <QtTest/QTest>
 
 #include "PictureWidget.h"
@@ -147,6 +149,49 @@ TEST_F(PictureBoxTest, IconsBlendTheirAlphaOverThePicture)
     EXPECT_NEAR(half.red(), 127, 2);
     EXPECT_NEAR(half.green(), 101, 2);
     EXPECT_EQ(image.pixel(4, 3), qRgb(0, 0, 0));
+}
+
+// Threads of this process, from the kernel's list of them.
+int ThreadCount()
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+TEST_F(PictureBoxTest, TallPicturesAreDrawnByThisThreadAlone)
+{
+    // Qt splits the drawing of an image 96 rows tall or more over a pool of
+    // threads it starts and keeps, unless it can blend the image in one call:
+    // an image with straight alpha, or one whose box is partly covered by an
+    // opaque one, is drawn span by span. Here: a balloon of a theme with soft
+    // edges (every row half transparent at its left end) and her picture over
+    // part of it, drawn as the window is.
+    image::Image soft = qt_test::Filled(144, 192, kPeach);
+    for (int y = 0; y < soft.height; ++y) {
+        soft.argb[soft.Index(0, y)] = 0x80000000;  // half black
+        soft.argb[soft.Index(1, y)] = 0x00FF0000;  // transparent
+    }
+    balloon->SetPicture(soft);
+    const image::Image characterPicture = qt_test::Filled(66, 128, {10, 20, 30});
+    const auto character = form->AddPictureBox({{100, 64, 66, 128}, image::kTransparentGreen, false, true, true, &characterPicture});
+    QWidget& window = *dynamic_cast<qt::QtForm&>(*form).NativeWindow();
+    const int before = ThreadCount();
+    for (int i = 0; i < 3; ++i) {
+        const QImage image = Rendered(window);
+        EXPECT_NEAR(image.pixelColor(0, 100).red(), 127, 2) << "half black over the white back colour";
+        EXPECT_EQ(image.pixel(1, 100), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(2, 100), kPeachRgb);
+        EXPECT_EQ(image.pixel(120, 100), qRgb(10, 20, 30)) << "her picture over the balloon";
+    }
+    EXPECT_EQ(ThreadCount(), before);
+
+    // Set again, the same pixels are told apart from the premultiplied copy and kept.
+    const uchar* kept = WidgetOf(*balloon).Picture().constBits();
+    balloon->SetPicture(soft);
+    EXPECT_EQ(WidgetOf(*balloon).Picture().constBits(), kept);
+    soft.argb[soft.Index(0, 0)] = 0x80FFFFFF;
+    balloon->SetPicture(soft);
+    EXPECT_NE(WidgetOf(*balloon).Picture().constBits(), kept) << "a changed pixel is a new picture";
 }
 
 TEST_F(PictureBoxTest, ShapesAreFilledAboveTheDrawing)
