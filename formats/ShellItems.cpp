@@ -1,6 +1,7 @@
 #include "ShellItems.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "Utf8.h"
@@ -10,26 +11,57 @@ namespace {
 
 constexpr const char* kItemDamage = "ショートカットのリンク先の項目が壊れています";
 
-// {20D04FE0-3AEA-1069-A2D8-08002B30309D}, the computer, and
-// {208D2C60-3AEA-1069-A2D7-08002B30309D}, the network, as stored.
-constexpr std::array<std::uint8_t, 16> kComputerId = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10,
-                                                      0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
-constexpr std::array<std::uint8_t, 16> kNetworkId = {0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A, 0x69, 0x10,
-                                                     0xA2, 0xD7, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+// Roots of the shell's namespace below the Desktop, as stored: the computer and
+// the network, which lead to drives and shares.
+constexpr FolderId kComputerId = GuidBytes("20D04FE0-3AEA-1069-A2D8-08002B30309D");
+constexpr FolderId kNetworkId = GuidBytes("208D2C60-3AEA-1069-A2D7-08002B30309D");
+
+// Roots and folders of the computer that stand for a known folder of the user.
+struct FolderItem {
+    FolderId item;
+    FolderId folder;
+};
+constexpr FolderItem kRootFolders[] = {
+    {GuidBytes("59031A47-3F72-44A7-89C5-5595FE6B30EE"), kProfileFolder},    // the user's files
+    {GuidBytes("00021400-0000-0000-C000-000000000046"), kDesktopFolder},    // the Desktop itself
+    {kDesktopFolder, kDesktopFolder},
+    {GuidBytes("450D8FBA-AD25-11D0-98A8-0800361B1103"), kDocumentsFolder},  // My Documents
+};
+// The folders the computer shows beside its drives; older systems store the
+// known folder's own id there, which is taken as it stands.
+constexpr FolderItem kComputerFolders[] = {
+    {GuidBytes("D3162B92-9365-467A-956B-92703ACA08AF"), kDocumentsFolder},
+    {GuidBytes("088E3905-0323-4B02-9826-5D99428E115E"), GuidBytes("374DE290-123F-4565-9164-39C4925E467B")},  // Downloads
+    {GuidBytes("3DFDF296-DBEC-4FB4-81D1-6A3438BCF4DE"), GuidBytes("4BD8D571-6D19-48D3-BE97-422220080E43")},  // Music
+    {GuidBytes("24AD3AD4-A569-4530-98E1-AB02F9417AA8"), GuidBytes("33E28130-4E1E-4676-835A-98395C3BC3BB")},  // Pictures
+    {GuidBytes("F86FA3AB-70D2-4FC7-9C99-FCBF05467F3A"), GuidBytes("18989B1D-99B5-455B-841C-AB7C74E4DDFC")},  // Videos
+};
 
 constexpr std::uint32_t kFileEntryExtension = 0xBEEF0004;
 
-bool RootIs(const ByteReader& item, const std::array<std::uint8_t, 16>& id)
+// The class id of a root or computer folder item (after size, type and one byte).
+std::optional<FolderId> ItemId(const ByteReader& item)
 {
+    FolderId id{};
     if (item.Size() < 4 + id.size()) {
-        return false;
+        return std::nullopt;
     }
     for (std::size_t i = 0; i < id.size(); ++i) {
-        if (item.U8(4 + i) != id[i]) {
-            return false;
+        id[i] = item.U8(4 + i);
+    }
+    return id;
+}
+
+// The known folder an item stands for, by the table; nothing when it is not in it.
+template <std::size_t N>
+std::optional<FolderId> FolderOf(const FolderId& item, const FolderItem (&table)[N])
+{
+    for (const FolderItem& entry : table) {
+        if (entry.item == item) {
+            return entry.folder;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // True when the text can be a file name on Windows: not empty, no control
@@ -149,10 +181,23 @@ std::optional<LinkText> DelegateName(const ByteReader& item, const AnsiDecoder& 
 
 // Where the walk over the items stands.
 struct PathSoFar {
-    bool started = false;  // a drive or share has been seen
-    bool broken = false;   // an item that cannot be part of a file path
+    bool started = false;     // a drive, share or known folder has been seen
+    bool broken = false;      // an item that cannot be part of a file path
+    bool inComputer = false;  // the list started at the computer
     LinkText path;
 };
+
+// Starts the path at a known folder of the user, where the locator knows one.
+void StartAt(PathSoFar& walk, const FolderId& folder, const FolderLocator& locateFolder)
+{
+    std::optional<std::string> path = locateFolder ? locateFolder(folder) : std::nullopt;
+    if (!path || path->empty()) {
+        walk.broken = true;
+        return;
+    }
+    walk.started = true;
+    walk.path = {std::move(*path), false};
+}
 
 void AppendName(PathSoFar& walk, const LinkText& name)
 {
@@ -164,17 +209,45 @@ void AppendName(PathSoFar& walk, const LinkText& name)
     walk.path.fromAnsi = walk.path.fromAnsi || name.fromAnsi;
 }
 
-// Takes one item into the walk. Reads outside the item throw FormatError.
-void TakeItem(PathSoFar& walk, const ByteReader& item, bool first, const AnsiDecoder& decodeAnsi)
+// Takes one item into the walk. Reads outside the item throw FormatError. The
+// list is relative to the Desktop: its first item is a root folder (the
+// computer, the network, the user's files) or a file or folder on the Desktop.
+void TakeItem(PathSoFar& walk, const ByteReader& item, std::size_t index, const AnsiDecoder& decodeAnsi,
+              const FolderLocator& locateFolder)
 {
     const std::uint8_t type = item.U8(2);
     const unsigned kind = type & 0x70;
     if (type == 0x1F) {
-        // A root folder: the computer and the network lead to drives and shares.
-        if (!first || !(RootIs(item, kComputerId) || RootIs(item, kNetworkId))) {
+        // A root folder: the computer and the network lead to drives and shares,
+        // the user's files and the Desktop are folders of their own.
+        const std::optional<FolderId> id = ItemId(item);
+        const std::optional<FolderId> folder = id ? FolderOf(*id, kRootFolders) : std::nullopt;
+        if (index != 0 || !id) {
+            walk.broken = true;
+        } else if (folder) {
+            StartAt(walk, *folder, locateFolder);
+        } else if (*id == kComputerId) {
+            walk.inComputer = true;
+        } else if (*id != kNetworkId) {
             walk.broken = true;
         }
         return;
+    }
+    if (type == 0x2E && walk.inComputer && index == 1) {
+        // A folder the computer shows beside its drives (Desktop, Downloads, ...).
+        const std::optional<FolderId> id = ItemId(item);
+        if (!id) {
+            walk.broken = true;
+            return;
+        }
+        StartAt(walk, FolderOf(*id, kComputerFolders).value_or(*id), locateFolder);
+        return;
+    }
+    if (index == 0 && (kind == 0x30 || type == 0x74)) {
+        StartAt(walk, kDesktopFolder, locateFolder);  // a file or folder on the Desktop
+        if (walk.broken) {
+            return;
+        }
     }
     if (kind == 0x20 && !walk.started) {
         // A drive, "C:\" in narrow text, when the item has its name.
@@ -222,7 +295,8 @@ void TakeItem(PathSoFar& walk, const ByteReader& item, bool first, const AnsiDec
 
 }  // namespace
 
-std::optional<LinkText> ShellItemsPath(const ByteReader& list, const AnsiDecoder& decodeAnsi)
+std::optional<LinkText> ShellItemsPath(const ByteReader& list, const AnsiDecoder& decodeAnsi,
+                                       const FolderLocator& locateFolder)
 {
     // First the framing, which must be whole: item sizes that add up inside the
     // list and a terminal item of size 0.
@@ -243,7 +317,7 @@ std::optional<LinkText> ShellItemsPath(const ByteReader& list, const AnsiDecoder
     PathSoFar walk;
     for (std::size_t i = 0; i < items.size() && !walk.broken; ++i) {
         try {
-            TakeItem(walk, ByteReader(items[i]), i == 0, decodeAnsi);
+            TakeItem(walk, ByteReader(items[i]), i, decodeAnsi, locateFolder);
         } catch (const FormatError&) {
             walk.broken = true;
         }

@@ -160,7 +160,7 @@ void ReadExtraBlock(const ByteReader& block, ShellLink& link, const AnsiDecoder&
             link.environmentTargetUnicode = FromWide(wide);
         }
     } else if (signature == kKnownFolderBlock && block.Size() >= 0x1C) {
-        std::array<std::uint8_t, 16> id{};
+        FolderId id{};
         for (std::size_t i = 0; i < id.size(); ++i) {
             id[i] = block.U8(8 + i);
         }
@@ -189,7 +189,7 @@ void ReadExtraData(const ByteReader& file, std::size_t at, ShellLink& link, cons
     }
 }
 
-ShellLink ReadLink(const ByteReader& file, const AnsiDecoder& decodeAnsi)
+ShellLink ReadLink(const ByteReader& file, const AnsiDecoder& decodeAnsi, const FolderLocator& locateFolder)
 {
     static_cast<void>(file.Sub(0, kHeaderSize, kHeaderDamage));
     ShellLink link;
@@ -200,7 +200,7 @@ ShellLink ReadLink(const ByteReader& file, const AnsiDecoder& decodeAnsi)
     if ((flags & kHasTargetIdList) != 0) {
         const std::size_t listSize = file.Sub(at, 2, kIdListDamage).U16(0);
         const ByteReader list = file.Sub(at + 2, listSize, kIdListDamage);
-        link.idListPath = shelllink::ShellItemsPath(list, decodeAnsi);
+        link.idListPath = shelllink::ShellItemsPath(list, decodeAnsi, locateFolder);
         at += 2 + listSize;
     }
     if ((flags & kHasLinkInfo) != 0) {
@@ -265,7 +265,8 @@ bool HasShellLinkSignature(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi)
+ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi,
+                              const FolderLocator& locateFolder)
 {
     ShellLinkParse result;
     if (!HasShellLinkSignature(bytes)) {
@@ -273,7 +274,7 @@ ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
         return result;
     }
     try {
-        result.link = ReadLink(ByteReader(bytes, kHeaderDamage), decodeAnsi);
+        result.link = ReadLink(ByteReader(bytes, kHeaderDamage), decodeAnsi, locateFolder);
         result.status = ShellLinkParse::Status::Link;
     } catch (const FormatError& damage) {
         result.status = ShellLinkParse::Status::Damaged;
@@ -283,10 +284,10 @@ ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
 }
 
 ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi,
-                              const VariableExpander& expandVariables)
+                              const VariableExpander& expandVariables, const FolderLocator& locateFolder)
 {
     ShellLinkTarget result;
-    ShellLinkParse parse = ParseShellLink(bytes, decodeAnsi);
+    ShellLinkParse parse = ParseShellLink(bytes, decodeAnsi, locateFolder);
     if (expandVariables) {
         for (std::optional<LinkText>* target : {&parse.link.environmentTargetUnicode, &parse.link.environmentTargetAnsi}) {
             if (*target) {

@@ -33,13 +33,43 @@ struct LinkText {
     bool fromAnsi = false;
 };
 
+// A known folder's id as links store it: a GUID, its first three fields little-endian.
+using FolderId = std::array<std::uint8_t, 16>;
+
+// The stored form of a GUID written as text, "B4BFCC3A-DB2C-424C-B029-7FE99A87C641".
+constexpr FolderId GuidBytes(std::string_view text)
+{
+    const auto nibble = [](char c) {
+        return static_cast<std::uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    };
+    const auto byteAt = [&](std::size_t at) { return static_cast<std::uint8_t>(nibble(text[at]) << 4 | nibble(text[at + 1])); };
+    // Text offsets of the bytes in stored order: the first three fields reversed.
+    constexpr std::size_t kAt[16] = {6, 4, 2, 0, 11, 9, 16, 14, 19, 21, 24, 26, 28, 30, 32, 34};
+    FolderId id{};
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        id[i] = byteAt(kAt[i]);
+    }
+    return id;
+}
+
+// The known folders of the user that item lists lead to.
+inline constexpr FolderId kDesktopFolder = GuidBytes("B4BFCC3A-DB2C-424C-B029-7FE99A87C641");
+inline constexpr FolderId kProfileFolder = GuidBytes("5E6C858F-0E22-4760-9AFE-EA3317B67173");
+inline constexpr FolderId kDocumentsFolder = GuidBytes("FDD39AD0-238F-46AF-ADB4-6C85480369C7");
+
+// Where a known folder of the user reading the link lies (UTF-8, "C:\Users\name\Desktop"),
+// or nothing when the system has no such folder. Item lists that start at the
+// Desktop or at a user folder are spelled from it. Must not throw.
+using FolderLocator = std::function<std::optional<std::string>(const FolderId&)>;
+
 // The parts of a link that say where it points, as read from the file.
 struct ShellLink {
     std::uint32_t linkFlags = 0;
 
     // The path spelled by the target's shell items, when they start at a drive
-    // ("C:\") or a network share; `fromAnsi` when some item gave only its short
-    // (narrow) name.
+    // ("C:\"), a network share or a folder the locator knows (the Desktop, the
+    // user's profile, a folder of the computer such as Downloads); `fromAnsi`
+    // when some item gave only its short (narrow) name.
     std::optional<LinkText> idListPath;
 
     // LinkInfo: the local base path and common path suffix, and for network
@@ -61,7 +91,7 @@ struct ShellLink {
     std::optional<LinkText> environmentTargetAnsi;
 
     // KnownFolderDataBlock and SpecialFolderDataBlock: the folder the target lies in.
-    std::optional<std::array<std::uint8_t, 16>> knownFolderId;
+    std::optional<FolderId> knownFolderId;
     std::optional<std::uint32_t> specialFolderId;
 };
 
@@ -79,8 +109,10 @@ bool HasShellLinkSignature(std::span<const std::uint8_t> bytes);
 
 // Parses a whole link file. Every size and offset is checked against the
 // bytes: a structure that reaches past its container gives Damaged, never a
-// read past the end. Bytes without the link signature give NotLink. Never throws.
-ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252);
+// read past the end. Bytes without the link signature give NotLink. Without a
+// locator, item lists that start at a user's folder spell no path. Never throws.
+ShellLinkParse ParseShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252,
+                              const FolderLocator& locateFolder = {});
 
 // The target path of a parsed link, from the best source it has, in this order:
 // the shell items when all gave their long Unicode names; the LinkInfo path
@@ -125,8 +157,9 @@ using VariableExpander = std::function<std::string(std::string_view)>;
 // quotes followed by the arguments, the command line the link starts. With an
 // expander, the environment block's targets are expanded before the target is
 // chosen, so that a target written with variables reads as the system shows it;
-// without one they stay as written. Never throws.
+// without one they stay as written. The locator is as for ParseShellLink.
+// Never throws.
 ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDecoder& decodeAnsi = DecodeWindows1252,
-                              const VariableExpander& expandVariables = {});
+                              const VariableExpander& expandVariables = {}, const FolderLocator& locateFolder = {});
 
 }  // namespace formats

@@ -229,6 +229,10 @@ public:
             if (bytes->size() > kMaxLinkBytes) {
                 return Damaged("ショートカットが大きすぎます（1 MB を超えています）");
             }
+            // There is no Windows user here whose Desktop or profile an item list
+            // could start at: such lists spell nothing, and the target comes from
+            // the link's other sources (LinkInfo, the environment block, a full
+            // relative path), which name their drive.
             return ShortcutFromLink(formats::ReadShellLink(*bytes, DecodeCodePage932));
         }
         if (file.extension() == ".desktop") {

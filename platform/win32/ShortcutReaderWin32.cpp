@@ -1,6 +1,12 @@
 #include <windows.h>
+// The headers below need windows.h first.
+#include <knownfolders.h>
+#include <shlobj.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "RegularFile.h"
@@ -43,9 +49,27 @@ std::string ExpandVariables(std::string_view path)
     return Narrow(expanded);
 }
 
+// Where one of this user's known folders lies, as the shell says; nothing for a
+// folder this system does not have.
+std::optional<std::string> KnownFolderPath(const formats::FolderId& id)
+{
+    GUID folder{};
+    static_assert(sizeof folder == std::tuple_size_v<formats::FolderId>);
+    std::memcpy(&folder, id.data(), id.size());  // links store a GUID as it lies in memory
+    PWSTR path = nullptr;
+    const HRESULT found = ::SHGetKnownFolderPath(folder, 0, nullptr, &path);
+    std::optional<std::string> result;
+    if (SUCCEEDED(found) && path != nullptr) {
+        result = Narrow(path);
+    }
+    ::CoTaskMemFree(path);
+    return result;
+}
+
 // .lnk files read by the program's own shell-link reader; narrow strings in the
-// link are taken to be in this system's code page, and a target written with
-// environment variables is expanded.
+// link are taken to be in this system's code page, a target written with
+// environment variables is expanded, and item lists that start at the Desktop or
+// at a user folder are spelled from this user's folders, as the shell spells them.
 class ShellLinkShortcutReader final : public ShortcutReader {
 public:
     ShellLinkShortcutReader() : narrow_(MakeCodePageNarrowText(CP_ACP)) {}
@@ -65,7 +89,7 @@ public:
         }
         return ShortcutFromLink(
             formats::ReadShellLink(read.bytes, [this](std::string_view ansi) { return narrow_->FromNarrow(ansi); },
-                                   ExpandVariables));
+                                   ExpandVariables, KnownFolderPath));
     }
 
 private:

@@ -106,6 +106,44 @@ TEST_F(RealLinks, ExactTargets)
     }
 }
 
+// Links whose items start at the Desktop (a folder on it), at the computer's
+// Desktop or Downloads, or at the user's files, read for a user of this
+// system: spelled from that user's folders, with the items' long names.
+TEST_F(RealLinks, ItemListsFromTheFoldersOfTheReadingUser)
+{
+    const formats::FolderId downloads = formats::GuidBytes("374DE290-123F-4565-9164-39C4925E467B");
+    const formats::FolderLocator locate = [&](const formats::FolderId& id) -> std::optional<std::string> {
+        const std::string profile = "C:\\Users\\利用者";
+        if (id == formats::kProfileFolder) {
+            return profile;
+        }
+        if (id == formats::kDesktopFolder) {
+            return profile + "\\Desktop";
+        }
+        if (id == downloads) {
+            return profile + "\\Downloads";
+        }
+        return std::nullopt;
+    };
+    const std::map<std::string, std::string> expected = {
+        {"decoding_error3", "C:\\Users\\利用者\\Desktop\\PixelMod\\Mod for Pixelmon\\Error Fix.bat"},
+        {"invalid_date3", "C:\\Users\\利用者\\Desktop\\\u00A0"},  // a folder named with a no-break space
+        {"sample17", "C:\\Users\\利用者\\Downloads"},
+        {"sample16", "C:\\Users\\利用者\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
+        {"sample", "C:\\Users\\利用者\\AppData\\Roaming\\.minecraft"},
+        // Lossy without the user's files: only the item's Unicode name holds its last character.
+        {"decoding_error4", "C:\\Users\\利用者\\AppData\\Local\\Temp\\MZ\u0090"},
+    };
+    for (const auto& [name, target] : expected) {
+        const std::string bytes = LinkBytes(name);
+        const ShellLinkTarget result = formats::ReadShellLink(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), formats::DecodeWindows1252, {},
+            locate);
+        EXPECT_EQ(result.kind, Kind::Target) << name << ": " << result.error;
+        EXPECT_EQ(result.target, target) << name;
+    }
+}
+
 // Narrow-only names (Cyrillic written in code page 1251) come out decoded as
 // Windows-1252: wrong letters, but the ASCII parts of the path stay right.
 TEST_F(RealLinks, NarrowOnlyNamesKeepTheirAsciiParts)

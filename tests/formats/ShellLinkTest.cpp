@@ -374,6 +374,89 @@ TEST(ShellLink, ItemsThatSpellNoPathFallBack)
     }
 }
 
+// Item lists are relative to the Desktop: a file on it is an item of its own,
+// and the user's files and the folders the computer shows are roots of their
+// own. They are spelled from the folders of the user who reads the link.
+TEST(ShellLink, ItemListsThatStartAtAFolderOfTheUser)
+{
+    const formats::FolderId downloads = formats::GuidBytes("374DE290-123F-4565-9164-39C4925E467B");
+    const formats::FolderLocator locate = [&](const formats::FolderId& id) -> std::optional<std::string> {
+        if (id == formats::kDesktopFolder) {
+            return "C:\\Users\\太郎\\Desktop";
+        }
+        if (id == formats::kProfileFolder) {
+            return "C:\\Users\\太郎";
+        }
+        if (id == formats::kDocumentsFolder) {
+            return "D:\\文書\\";
+        }
+        if (id == downloads) {
+            return "C:\\Users\\太郎\\Downloads";
+        }
+        return std::nullopt;
+    };
+    // As Windows writes a file on the Desktop: the narrow LinkInfo path lost the
+    // name, the items hold it.
+    const LinkInfoParts lossyInfo{.localBasePath = Bytes("C:\\Users\\??\\Desktop\\???.txt")};
+    const Bytes usersFiles = RootFolder(0x44, formats::GuidBytes("59031A47-3F72-44A7-89C5-5595FE6B30EE"));
+    struct Case {
+        const char* what;
+        std::vector<Bytes> items;
+        std::optional<std::string> target;  // none: the items spell no path
+    };
+    const Case cases[] = {
+        {"a file on the Desktop", {FileEntry("8A3E~1.TXT", "メモ帳.txt", false)}, "C:\\Users\\太郎\\Desktop\\メモ帳.txt"},
+        {"a folder on the Desktop and a file in it", {FileEntry("TOOLS", "ツール"), FileEntry("A.EXE", "a.exe", false)},
+         "C:\\Users\\太郎\\Desktop\\ツール\\a.exe"},
+        {"the computer's Desktop folder",
+         {ComputerRoot(), ComputerFolder(formats::kDesktopFolder), FileEntry("8A3E~1.TXT", "メモ帳.txt", false)},
+         "C:\\Users\\太郎\\Desktop\\メモ帳.txt"},
+        {"the computer's Downloads by its known folder id", {ComputerRoot(), ComputerFolder(downloads)},
+         "C:\\Users\\太郎\\Downloads"},
+        {"the computer's Downloads by its class id",
+         {ComputerRoot(), ComputerFolder(formats::GuidBytes("088E3905-0323-4B02-9826-5D99428E115E")),
+          FileEntry("SETUP.EXE", "setup.exe", false)},
+         "C:\\Users\\太郎\\Downloads\\setup.exe"},
+        {"the user's files, delegate items under them",
+         {usersFiles, DelegateEntry("AppData", "AppData"), FileEntry("Roaming", "Roaming"), FileEntry("APP~1", "アプリ")},
+         "C:\\Users\\太郎\\AppData\\Roaming\\アプリ"},
+        {"the Desktop as a root", {RootFolder(0x00, formats::GuidBytes("00021400-0000-0000-C000-000000000046")),
+                                   FileEntry("A.EXE", "a.exe", false)},
+         "C:\\Users\\太郎\\Desktop\\a.exe"},
+        {"My Documents, whose path ends in a separator",
+         {RootFolder(0x48, formats::GuidBytes("450D8FBA-AD25-11D0-98A8-0800361B1103")), FileEntry("A.TXT", "a.txt", false)},
+         "D:\\文書\\a.txt"},
+        {"a computer folder the system does not know",
+         {ComputerRoot(), ComputerFolder(formats::GuidBytes("0DB7E03F-FC29-4DC6-9020-FF41B59E513A")),
+          FileEntry("A.TXT", "a.txt", false)},
+         std::nullopt},
+        {"a computer folder after a drive", {ComputerRoot(), Drive("C:\\"), ComputerFolder(downloads)}, std::nullopt},
+        {"a computer folder without the computer", {ComputerFolder(downloads)}, std::nullopt},
+        {"the user's files after the computer", {ComputerRoot(), usersFiles}, std::nullopt},
+        {"a drive inside the Desktop", {FileEntry("TOOLS", "ツール"), Drive("C:\\")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LinkParts parts;
+        parts.items = c.items;
+        parts.linkInfo = lossyInfo;
+        const Bytes bytes = WriteLink(parts).bytes;
+        const ShellLinkTarget result = formats::ReadShellLink(AsBytes(bytes), formats::DecodeWindows1252, {}, locate);
+        if (c.target) {
+            EXPECT_EQ(result.kind, Kind::Target) << c.what << ": " << result.error;
+            EXPECT_EQ(result.target, *c.target) << c.what;
+        } else {
+            EXPECT_EQ(result.kind, Kind::Damaged) << c.what << " gave " << result.target;
+        }
+        // Without the user's folders only the LinkInfo path is left, and it lost the name.
+        EXPECT_EQ(Read(bytes).kind, Kind::Damaged) << c.what;
+        parts.linkInfo = LinkInfoParts{.localBasePath = Bytes("C:\\Users\\Taro\\Desktop\\memo.txt")};
+        EXPECT_EQ(Read(WriteLink(parts).bytes).target, "C:\\Users\\Taro\\Desktop\\memo.txt") << c.what;
+    }
+    // The ids as Windows stores them (from a link of Windows 10).
+    const Bytes stored("\x3A\xCC\xBF\xB4\x2C\xDB\x4C\x42\xB0\x29\x7F\xE9\x9A\x87\xC6\x41", 16);
+    EXPECT_EQ(Bytes(reinterpret_cast<const char*>(formats::kDesktopFolder.data()), 16), stored);
+}
+
 TEST(ShellLink, NoPathAtAllIsDamagedWithAMessage)
 {
     LinkParts parts;

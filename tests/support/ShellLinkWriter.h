@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellLink.h"
 #include "Utf8.h"
 
 namespace linktest {
@@ -68,6 +69,27 @@ inline Bytes UsersRoot()
 {
     return Item(Bytes("\x1F\x44", 2) + Bytes("\x47\x1A\x03\x59\x72\x3F\xA7\x44\x89\xC5\x55\x95\xFE\x6B\x30\xEE", 16));
 }
+// A root folder item of the class id (sort index, then the id).
+inline Bytes RootFolder(std::uint8_t sortIndex, const formats::FolderId& id)
+{
+    Bytes body("\x1F", 1);
+    body += static_cast<char>(sortIndex);
+    body.append(reinterpret_cast<const char*>(id.data()), id.size());
+    return Item(body);
+}
+// A folder the computer shows beside its drives (Desktop, Downloads): type 0x2E,
+// the folder's class id, and the 0xBEEF0026 block Windows adds.
+inline Bytes ComputerFolder(const formats::FolderId& id)
+{
+    Bytes body("\x2E\x80", 2);
+    body.append(reinterpret_cast<const char*>(id.data()), id.size());
+    Put16(body, 0x26);
+    Put16(body, 1);
+    Put32(body, 0xBEEF0026);
+    body += Bytes(0x1E, '\x11');
+    Put16(body, 0x14);
+    return Item(body);
+}
 // A drive item such as "C:\".
 inline Bytes Drive(const std::string& name)
 {
@@ -122,6 +144,25 @@ inline Bytes FileEntry(const std::string& shortName, const std::string& longName
         body += block;
     }
     return Item(body);
+}
+
+// A delegate item ("CFSF") wrapping the file entry, as the items under the
+// user's files root are written: the wrapped item with its short name, the
+// delegate's two class ids, then the 0xBEEF0004 block with the long name.
+inline Bytes DelegateEntry(const std::string& shortName, const std::string& longName)
+{
+    const Bytes inner = FileEntry(shortName, "");
+    const Bytes block = FileEntry(shortName, longName).substr(inner.size());
+    Bytes body("\x74\x00", 2);
+    Put16(body, static_cast<std::uint32_t>(inner.size() + 6));
+    body += "CFSF";
+    body += inner;
+    body += Bytes(2, '\0');
+    const formats::FolderId delegateClass = formats::GuidBytes("5E591A74-DF96-48D3-8D67-1733BCEE28BA");
+    const formats::FolderId delegateFolder = formats::GuidBytes("DFFACDC5-679F-4156-8947-C5C76BC0B67F");
+    body.append(reinterpret_cast<const char*>(delegateClass.data()), delegateClass.size());
+    body.append(reinterpret_cast<const char*>(delegateFolder.data()), delegateFolder.size());
+    return Item(body + block);
 }
 
 // --- LinkInfo ----------------------------------------------------------------
