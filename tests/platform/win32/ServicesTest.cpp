@@ -1,5 +1,8 @@
 // The smaller Windows services: program directory, clock, icons and shortcuts.
 #include <windows.h>
+// The headers below need windows.h first.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,26 @@ TEST(ShellLinkShortcutReader, TargetsWrittenWithVariablesAreExpanded)
     parts.extraBlocks = {linktest::EnvironmentBlock("", "%no_such_variable_here%\\x.exe")};
     testsupport::WriteFile(dir.Path() / "unknown.lnk", linktest::WriteLink(parts).bytes);
     EXPECT_EQ(reader->Resolve((dir.Path() / "unknown.lnk").string()).target, "%no_such_variable_here%\\x.exe");
+}
+
+// A file on the Desktop is an item of its own in a link's item list; the
+// reader spells it from this user's Desktop, as the shell does.
+TEST(ShellLinkShortcutReader, AFileOnTheDesktopIsUnderThisUsersDesktop)
+{
+    PWSTR desktop = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &desktop)));
+    const std::string desktopPath = platform::win32::Narrow(desktop);
+    ::CoTaskMemFree(desktop);
+
+    linktest::LinkParts parts;
+    parts.items = std::vector<linktest::Bytes>{linktest::FileEntry("8A3E~1.TXT", "メモ帳.txt", false)};
+    parts.linkInfo = linktest::LinkInfoParts{.localBasePath = linktest::Bytes("C:\\Users\\someone\\Desktop\\???.txt")};
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.Path() / "desktop.lnk", linktest::WriteLink(parts).bytes);
+    const auto reader = platform::win32::MakeShellLinkShortcutReader();
+    const platform::ShortcutResult result = reader->Resolve((dir.Path() / "desktop.lnk").string());
+    ASSERT_EQ(result.kind, platform::ShortcutResult::Kind::Target) << result.error;
+    EXPECT_EQ(result.target, desktopPath + "\\メモ帳.txt");
 }
 
 }  // namespace
