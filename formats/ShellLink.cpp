@@ -29,6 +29,7 @@ constexpr std::uint32_t kHasArguments = 0x00000020;
 constexpr std::uint32_t kHasIconLocation = 0x00000040;
 constexpr std::uint32_t kIsUnicode = 0x00000080;
 constexpr std::uint32_t kForceNoLinkInfo = 0x00000100;
+constexpr std::uint32_t kHasDarwinId = 0x00001000;
 
 // LinkInfoFlags and CommonNetworkRelativeLink flags.
 constexpr std::uint32_t kVolumeIdAndLocalBasePath = 0x1;
@@ -304,7 +305,12 @@ ShellLinkTarget ReadShellLink(std::span<const std::uint8_t> bytes, const AnsiDec
         result.error = parse.error;
         break;
     case ShellLinkParse::Status::Link:
-        if (auto target = ShellLinkTargetPath(parse.link)) {
+        if ((parse.link.linkFlags & kHasDarwinId) != 0) {
+            // An installer's shortcut: the installer finds the program when it is
+            // started; the paths in the file lead to its icon, not to the program.
+            result.kind = ShellLinkTarget::Kind::Damaged;
+            result.error = "このショートカットは Windows インストーラーが管理するもので、起動するプログラムの場所が書かれていません";
+        } else if (auto target = ShellLinkTargetPath(parse.link)) {
             result.kind = ShellLinkTarget::Kind::Target;
             result.target = std::move(*target);
             if (parse.link.arguments && !parse.link.arguments->text.empty()) {

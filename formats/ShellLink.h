@@ -153,7 +153,8 @@ using VariableExpander = std::function<std::string(std::string_view)>;
 
 // Parses the bytes and picks the target: Target, NotLink for bytes that are
 // not a link, Damaged with a Japanese message otherwise (among them a link whose
-// paths all lost characters). A link with arguments gives its target in double
+// paths all lost characters, and an installer's advertised shortcut, whose
+// program only the installer knows). A link with arguments gives its target in double
 // quotes followed by the arguments, the command line the link starts. With an
 // expander, the environment block's targets are expanded before the target is
 // chosen, so that a target written with variables reads as the system shows it;

@@ -44,7 +44,9 @@ protected:
 
 // Links that hold no file path (control panel items) or whose structure runs
 // past the file (a broken terminal block, a string count larger than the file).
-const std::set<std::string> kNoTarget = {"sample3", "unknown_target", "extra_data", "padded_cli_arguments"};
+// Installer shortcuts (a Darwin block), whose paths lead to an icon, not to the program.
+const std::set<std::string> kNoTarget = {"sample3",      "unknown_target", "extra_data", "padded_cli_arguments",
+                                         "darwin_block", "darwin_block_modified"};
 // Links whose only paths lost characters (a narrow field with bytes its code page
 // does not have): no target is better than the name of another file.
 const std::set<std::string> kLossyOnly = {"decoding_error4"};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "CommandOutput.h"
 #include "ShellLinkWriter.h"
 #include "TempDir.h"
 #include "linux/LinuxServices.h"
@@ -153,23 +154,16 @@ std::vector<std::string> GlibArgv(const fs::path& entry)
         "sys.stdout.write('\\0'.join(GLib.shell_parse_argv(line)[1]))\n";
     const fs::path scriptFile = entry.parent_path() / "glib-argv.py";
     testsupport::WriteFile(scriptFile, script);
-    const std::string command = "/usr/bin/python3 '" + scriptFile.string() + "' '" + entry.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    if (pclose(pipe) != 0) {
+    const std::optional<std::string> output = testsupport::CommandOutput(
+        "/usr/bin/python3 " + testsupport::ShellQuoted(scriptFile.string()) + " " + testsupport::ShellQuoted(entry.string()) +
+        " 2>/dev/null");
+    if (!output) {
         return {};
     }
     std::vector<std::string> words;
-    for (std::size_t start = 0; start <= output.size();) {
-        const std::size_t end = std::min(output.find('\0', start), output.size());
-        words.push_back(output.substr(start, end - start));
+    for (std::size_t start = 0; start <= output->size();) {
+        const std::size_t end = std::min(output->find('\0', start), output->size());
+        words.push_back(output->substr(start, end - start));
         start = end + 1;
     }
     return words;
