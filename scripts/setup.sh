@@ -52,6 +52,8 @@ test_packages=(
   # unzip for the release zip and icoutils to look into the program's resources
   g++-mingw-w64-x86-64-posix wine64 wine
   locales unzip icoutils
+  # a second reader of shell links (lnkinfo) for the shortcut tests to compare with
+  liblnk-utils
 )
 
 usage() { echo "usage: bash scripts/setup.sh [run|package|test]" >&2; exit 2; }

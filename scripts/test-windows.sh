@@ -371,6 +371,7 @@ japanese() {
   fi
 
   japanese_drop "$folder" "$list"
+  wine_links_agree
   quit_her
   end_prefix
   unset LANG LC_ALL
@@ -431,6 +432,33 @@ japanese_drop() {
     cmp -s "$list" "$expected_list"
   [ "$(md5sum <"$list")" != "$before" ] || echo "  (the list did not change)"
   cmp -s "$list" "$expected_list" || echo "  the list's last line: $(tail -c 40 "$list" | od -An -tx1 | tr -s ' ')"
+}
+
+# Shortcuts saved by Wine's shell in the Japanese prefix (code page 932), read
+# by our reader and by lnkinfo: the Linux build's test compares target,
+# arguments and working folder.
+wine_links_agree() {
+  local tests="$root/build/ci/bin/link_tests" links="$WINEPREFIX/drive_c/links"
+  if [ ! -x "$tests" ] || ! command -v lnkinfo >/dev/null 2>&1; then
+    skip "Wine's shortcuts against lnkinfo: no Linux build of link_tests or no lnkinfo"
+    return
+  fi
+  mkdir -p "$links" "$WINEPREFIX/drive_c/ソフト/フォルダー"
+  local made=0 link
+  while IFS='|' read -r link target arguments folder; do
+    (cd "$bin_dir" && wine ./win32_make_shortcut.exe "C:\\links\\$link" "$target" ${arguments:+"$arguments"} ${folder:+"$folder"} \
+      </dev/null >/dev/null 2>&1) && made=$((made + 1))
+  done <<'LINKS'
+notepad.lnk|C:\windows\notepad.exe||
+arguments.lnk|C:\windows\notepad.exe|/p "C:\a b.txt"|C:\users
+表示.lnk|C:\ソフト\表示.exe|--名前 値|C:\ソフト
+folder.lnk|C:\ソフト\フォルダー||
+LINKS
+  check wine_links "Wine's shell saved $made of 4 shortcuts" [ "$made" = 4 ]
+  local log="$GUI_SESSION_DIR/wine-links.log"
+  links_agree() { MASCOT_MORE_LINKS="$links" "$tests" --gtest_filter='LnkinfoAgreement.OnOurOwnLinks*' >"$log" 2>&1; }
+  check wine_links "our reader and lnkinfo agree on the shortcuts Wine's shell saved" links_agree
+  grep -A4 'Failure' "$log" | head -20
 }
 
 # --- The release at the desktop scales of 96, 144 and 192 dpi, in a prefix of its own. ---

@@ -2,9 +2,9 @@
 // target through the system's own shell (IShellLinkW, IPersistFile), the way
 // Explorer makes one.
 //
-//   win32_make_shortcut LINK.lnk TARGET
+//   win32_make_shortcut LINK.lnk TARGET [ARGUMENTS [WORKING_FOLDER]]
 //
-// Both paths come in as wide text from the command line.
+// Every word comes in as wide text from the command line.
 #include <windows.h>
 
 #include <objbase.h>
@@ -17,8 +17,8 @@ int main()
 {
     int count = 0;
     wchar_t** args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (args == nullptr || count != 3) {
-        std::fputs("usage: win32_make_shortcut LINK.lnk TARGET\n", stderr);
+    if (args == nullptr || count < 3 || count > 5) {
+        std::fputs("usage: win32_make_shortcut LINK.lnk TARGET [ARGUMENTS [WORKING_FOLDER]]\n", stderr);
         return 2;
     }
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
@@ -29,7 +29,8 @@ int main()
     if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                      reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->SetPath(args[2])) &&
+        if (SUCCEEDED(link->SetPath(args[2])) && (count < 4 || SUCCEEDED(link->SetArguments(args[3]))) &&
+            (count < 5 || SUCCEEDED(link->SetWorkingDirectory(args[4]))) &&
             SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             result = file->Save(args[1], TRUE);
             file->Release();
