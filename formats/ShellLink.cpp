@@ -122,17 +122,20 @@ std::size_t ReadLinkInfo(const ByteReader& file, std::size_t at, ShellLink& link
     return size;
 }
 
-// One StringData string at `at`; returns the offset after it.
+// One StringData string at `at`; returns the offset after it. The text ends at
+// its count or at a NUL, which Wine's shell counts in.
 std::size_t ReadString(const ByteReader& file, std::size_t at, bool unicode, std::optional<LinkText>& into,
                        const AnsiDecoder& decodeAnsi)
 {
     const ByteReader rest = file.From(at, file.Damage());
     const std::size_t count = rest.U16(0);
     if (unicode) {
-        into = FromWide(rest.Wide(2, count));
+        const std::u16string text = rest.Wide(2, count);
+        into = FromWide(text.substr(0, text.find(u'\0')));
         return at + 2 + 2 * count;
     }
-    into = FromNarrow(rest.Narrow(2, count), decodeAnsi);
+    const std::string_view text = rest.Narrow(2, count);
+    into = FromNarrow(text.substr(0, text.find('\0')), decodeAnsi);
     return at + 2 + count;
 }
 

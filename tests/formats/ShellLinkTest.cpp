@@ -189,6 +189,25 @@ TEST(ShellLink, ArgumentsFollowTheQuotedTargetAndTheWorkingDirectoryIsRead)
     EXPECT_EQ(link.iconLocation->text, "%SystemRoot%\\system32\\shell32.dll");
 }
 
+// Wine's shell counts the terminating NUL of every string in: the text ends
+// there, in Unicode and narrow strings alike, and nothing after it is read as
+// part of the line.
+TEST(ShellLink, StringsEndAtANulCountedIn)
+{
+    for (const bool unicode : {true, false}) {
+        LinkParts parts = NotepadLink();
+        parts.unicodeStrings = unicode;
+        parts.workingDirectory = std::string("C:\\Users\0", 9);
+        parts.arguments = std::string("/p x.txt\0junk", 14);
+        const Bytes bytes = WriteLink(parts).bytes;
+        EXPECT_EQ(Read(bytes).target, "\"C:\\Windows\\notepad.exe\" /p x.txt") << (unicode ? "Unicode" : "narrow");
+        const formats::ShellLink link = Parse(bytes);
+        ASSERT_TRUE(link.workingDirectory && link.arguments);
+        EXPECT_EQ(link.workingDirectory->text, "C:\\Users");
+        EXPECT_EQ(link.arguments->text, "/p x.txt");
+    }
+}
+
 TEST(ShellLink, NarrowStringsGoThroughTheGivenDecoder)
 {
     LinkParts parts;
