@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace formats::utf8 {
 namespace {
@@ -132,7 +133,10 @@ std::size_t CutAtCharBoundary(std::string_view text, std::size_t maxBytes)
     return cut;
 }
 
-std::string FromUtf16(std::u16string_view text)
+namespace {
+
+// UTF-16 to UTF-8, an unpaired surrogate as U+FFFD or in its own three-byte form.
+std::string Utf16ToUtf8(std::u16string_view text, bool keepSurrogates)
 {
     std::string out;
     out.reserve(text.size());
@@ -142,11 +146,47 @@ std::string FromUtf16(std::u16string_view text)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (keepSurrogates) {
+                out += static_cast<char>(0xE0 | (cp >> 12));
+                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (cp & 0x3F));
+                continue;
+            }
             cp = kReplacement;
         }
         Append(out, cp);
     }
     return out;
+}
+
+// The surrogate whose three-byte form is at text[i], if one is.
+std::optional<char16_t> SurrogateAt(std::string_view text, std::size_t i)
+{
+    if (i + 3 > text.size() || static_cast<unsigned char>(text[i]) != 0xED) {
+        return std::nullopt;
+    }
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) {
+        return std::nullopt;
+    }
+    return static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+}
+
+}  // namespace
+
+std::string FromUtf16(std::u16string_view text) { return Utf16ToUtf8(text, false); }
+
+std::string FromUtf16KeepingSurrogates(std::u16string_view text) { return Utf16ToUtf8(text, true); }
+
+bool HoldsSurrogate(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('\xED'); at != std::string_view::npos; at = bytes.find('\xED', at + 1)) {
+        if (SurrogateAt(bytes, at)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::u16string ToUtf16(std::string_view text)
@@ -157,8 +197,9 @@ std::u16string ToUtf16(std::string_view text)
         char32_t cp = 0;
         std::size_t len = DecodeOne(text, i, cp);
         if (len == 0) {
-            cp = kReplacement;
-            len = 1;
+            const std::optional<char16_t> surrogate = SurrogateAt(text, i);
+            cp = surrogate ? *surrogate : kReplacement;
+            len = surrogate ? 3 : 1;
         }
         i += len;
         if (cp >= 0x10000) {

@@ -23,7 +23,15 @@ bool IsValid(std::string_view bytes);
 std::size_t CutAtCharBoundary(std::string_view text, std::size_t maxBytes);
 // UTF-16 (little-endian code units) to UTF-8; unpaired surrogates become U+FFFD.
 std::string FromUtf16(std::u16string_view text);
-// UTF-8 to UTF-16; bad sequences become U+FFFD.
+// UTF-16 to UTF-8 that loses nothing: an unpaired surrogate keeps its own
+// three-byte form (0xED 0xA0..0xBF ...), which is not UTF-8, so that every
+// check of the text sees that the text is not Unicode, and ToUtf16 gives the
+// unit back.
+std::string FromUtf16KeepingSurrogates(std::u16string_view text);
+// Whether the bytes hold the three-byte form of a surrogate.
+bool HoldsSurrogate(std::string_view bytes);
+// UTF-8 to UTF-16; the three-byte form of a surrogate becomes that unit, other
+// bad sequences become U+FFFD.
 std::u16string ToUtf16(std::string_view text);
 
 // The file-system path spelled by UTF-8 text, and back (on Windows the path is

@@ -310,6 +310,10 @@ std::string WhyNotAnEntry(std::string_view name)
     if (name.find_first_of("\r\n") != std::string_view::npos) {
         return "名前に改行が含まれているため、リストに追加できません (リストには 1 行に 1 つの名前しか書けません)";
     }
+    if (formats::utf8::HoldsSurrogate(name)) {
+        return "名前に対になっていないサロゲート (UTF-16 の片割れ) が含まれているため、リストに追加できません "
+               "(リストにはこの名前を書けません。ファイルの名前を変えてからドロップしてください)";
+    }
     if (!formats::utf8::IsValid(name)) {
         return "名前に文字として読めないバイトが含まれているため、リストに追加できません (リストにはこの名前を書けません)";
     }

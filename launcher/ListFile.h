@@ -101,7 +101,8 @@ std::string WithoutLineBreaks(std::string text);
 
 // Why the name of a file cannot become an entry, for the user; empty when it
 // can. An entry is one line of text: a name with a line break, or one whose
-// bytes are not UTF-8, would be written as the name of another file.
+// bytes are not UTF-8 (among them a Windows name with an unpaired surrogate, as
+// a drop gives it), would be written as the name of another file.
 std::string WhyNotAnEntry(std::string_view name);
 
 }  // namespace launcher

@@ -18,4 +18,10 @@ std::string Narrow(std::wstring_view utf16)
     return formats::utf8::FromUtf16(wide);
 }
 
+std::string NarrowExact(std::wstring_view utf16)
+{
+    const std::u16string wide(utf16.begin(), utf16.end());
+    return formats::utf8::FromUtf16KeepingSurrogates(wide);
+}
+
 }  // namespace platform::win32

@@ -40,7 +40,7 @@ DropData FilesOf(HDROP drop)
         std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
         ::DragQueryFileW(drop, i, path.data(), length + 1);
         path.resize(length);
-        data.files.push_back(Narrow(path));
+        data.files.push_back(NarrowExact(path));  // a name that is not Unicode is refused later, not changed
     }
     data.hasFiles = !data.files.empty();
     return data;

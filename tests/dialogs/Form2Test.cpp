@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnlistableCase{"CarriageReturnInTheName", "/home/user/run\r.sh", std::nullopt, "名前に改行"},
         UnlistableCase{"NameNotUtf8", "/home/user/a\xFF" "b", std::nullopt, "名前に文字として読めないバイト"},
         UnlistableCase{"NameInCodePage932", "/home/user/\x95\x5C\x8E\xA6", std::nullopt, "名前に文字として読めないバイト"},
+        // A Windows name with an unpaired surrogate, as the drop gives it.
+        UnlistableCase{"UnpairedSurrogateInTheName", "C:\\Users\\user\\a\xED\xA0\x80" "b.exe", std::nullopt,
+                       "名前に対になっていないサロゲート"},
         UnlistableCase{"ShortcutTargetWithALineBreak", "/home/user/Desktop/Split.lnk", "/opt/a\nb", "名前に改行"}),
     [](const auto& test) { return std::string(test.param.name); });
 

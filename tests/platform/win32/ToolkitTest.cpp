@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
 #include "toolkit/Toolkit.h"
 #include "win32/Win32Form.h"
+#include "win32/WideText.h"
 
 namespace {
 
@@ -246,6 +248,18 @@ TEST_F(Win32ToolkitTest, DroppedFilesArriveInOrderAsUtf8)
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_TRUE(drops[0].hasFiles);
     EXPECT_EQ(drops[0].files, (std::vector<std::string>{"C:\\デスクトップ\\メモ帳.lnk", "C:\\b.lnk"}));
+
+    // A name with an unpaired surrogate (NTFS allows them) is not turned into
+    // another file's name: it keeps a form that is not UTF-8, so the list
+    // refuses it, and that form spells the file again.
+    const std::wstring unpaired = std::wstring(L"C:\\a") + wchar_t{0xD800} + L"b.exe";
+    ::PostMessageW(native, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({unpaired})), 0);
+    toolkit->ProcessEvents();
+    ASSERT_EQ(drops.size(), 2u);
+    ASSERT_EQ(drops[1].files.size(), 1u);
+    EXPECT_EQ(drops[1].files[0], "C:\\a\xED\xA0\x80" "b.exe");
+    EXPECT_EQ(platform::win32::Widen(drops[1].files[0]), unpaired);
+    EXPECT_FALSE(formats::utf8::IsValid(drops[1].files[0]));
 }
 
 TEST_F(Win32ToolkitTest, PostedTasksRunAfterTheHandlerAndWakeTheWait)
