@@ -1,6 +1,7 @@
 // Arbitrary bytes as a shell link: the reader must come back with one of its
 // three answers, never read outside the bytes, and give UTF-8 text.
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "ShellLink.h"
@@ -9,7 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    const formats::ShellLinkTarget result = formats::ReadShellLink(bytes);
+    // Every known folder is found, so that item lists rooted at one are spelled too.
+    const formats::FolderLocator everyFolder = [](const formats::FolderId&) {
+        return std::optional<std::string>("C:\\Users\\user");
+    };
+    const formats::ShellLinkTarget result = formats::ReadShellLink(bytes, formats::DecodeWindows1252, {}, everyFolder);
     using Kind = formats::ShellLinkTarget::Kind;
     const bool signature = formats::HasShellLinkSignature(bytes);
     if ((result.kind == Kind::NotLink) == signature) {
