@@ -2,7 +2,8 @@
 # Cross-builds the Windows program and its tests with MinGW-w64, makes the
 # release zip (scripts/package-windows.sh) and runs everything under Wine,
 # inside a private X session (Xvfb + openbox):
-#   - every *_tests.exe of the build, in a fresh prefix;
+#   - every *_tests.exe of the build, in a fresh prefix, then again in a fresh
+#     Japanese one (ja_JP.UTF-8: code page 932 is the system's narrow code page);
 #   - the program as a user gets it: the release zip unpacked into a fresh
 #     prefix and its mascot.exe started there. She appears with her green
 #     see-through, F12 shows the balloon, Down moves the marker, "終了" from her
@@ -104,19 +105,30 @@ new_prefix() {
 }
 end_prefix() { wineserver -k 2>/dev/null; }
 
+# japanese_locale: the ja_JP.UTF-8 locale a Japanese prefix is made in is there.
+japanese_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; }
+# has_code_page_932: the current prefix's ANSI code page is the Japanese 932.
+has_code_page_932() {
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r' | grep -q '932'
+}
+
 # --- The test programs, in a prefix of their own. ---
+# test_programs [PREFIX [CHECK...]]: PREFIX names its folder; CHECK, a command,
+# runs in the new prefix before the programs.
 test_programs() {
-  new_prefix "$GUI_SESSION_DIR/wine-tests" || fail "wineboot could not make a prefix"
+  local prefix=${1:-wine-tests}
+  new_prefix "$GUI_SESSION_DIR/$prefix" || fail "wineboot could not make a prefix"
+  [ $# -lt 2 ] || "${@:2}"
   local exe name log ran ok skip_count
   for exe in "$bin_dir"/*_tests.exe; do
     name=$(basename "$exe" .exe)
-    log="$GUI_SESSION_DIR/$name.log"
+    log="$GUI_SESSION_DIR/$prefix-$name.log"
     (cd "$bin_dir" && timeout 180 wine "./$name.exe" </dev/null 2>&1 | tr -d '\r' >"$log")
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
     ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
     skip_count=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -1)
     if [ -z "$ran" ]; then
-      fail "$name did not finish"
+      fail "$name did not finish ($prefix)"
       tail -5 "$log"
       continue
     fi
@@ -125,10 +137,18 @@ test_programs() {
     passed=$((passed + ok))
     skipped=$((skipped + skip_count))
     failed=$((failed + ran - ok - skip_count))
-    echo "$name: $ok of $ran passed, $skip_count skipped"
+    echo "$name ($prefix): $ok of $ran passed, $skip_count skipped"
     grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log"
   done
   end_prefix
+}
+
+# The same programs on a Japanese Windows, where the system's narrow code page is 932.
+japanese_test_programs() {
+  japanese_locale || { skip "the test programs in a Japanese prefix: the ja_JP.UTF-8 locale is not generated (bash scripts/setup.sh test)"; return; }
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  test_programs wine-tests-japanese check code_page "the test programs' Japanese prefix has the ANSI code page 932" has_code_page_932
+  unset LANG LC_ALL
 }
 
 # --- Her screen, read back. ---
@@ -316,13 +336,13 @@ japanese() {
     fail "no release zip in build/packages"
     return
   fi
-  if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  if ! japanese_locale; then
     skip "the Japanese prefix: the ja_JP.UTF-8 locale is not generated (bash scripts/setup.sh test)"
     return
   fi
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   new_prefix "$GUI_SESSION_DIR/wine-japanese" || { fail "wineboot could not make a Japanese prefix"; return; }
-  if wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r' | grep -q '932'; then
+  if has_code_page_932; then
     pass "the Japanese prefix has the ANSI code page 932"
   else
     fail "the Japanese prefix does not have the ANSI code page 932"
@@ -476,7 +496,7 @@ scales() {
   end_prefix
 }
 
-[ -n "${MASCOT_SKIP_TEST_PROGRAMS:-}" ] || test_programs
+[ -n "${MASCOT_SKIP_TEST_PROGRAMS:-}" ] || { test_programs; japanese_test_programs; }
 release
 japanese
 scales

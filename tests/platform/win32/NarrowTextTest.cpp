@@ -1,6 +1,7 @@
 // The narrow code page service, in the Japanese code page 932 (Shift_JIS), whose
 // two-byte characters may have trail bytes that look like lead bytes or '\'.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -69,6 +70,40 @@ TEST(SystemCodePage, AsciiPassesUnchanged)
     const std::unique_ptr<NarrowText> text = platform::win32::MakeCodePageNarrowText(CP_ACP);
     EXPECT_EQ(text->ToNarrow("C:\\Windows\\notepad.exe").value_or("?"), "C:\\Windows\\notepad.exe");
     EXPECT_EQ(text->FromNarrow("notepad.exe"), "notepad.exe");
+}
+
+// The program's narrow text is the system's code page: on a Japanese system
+// that is 932 itself, byte for byte (trail bytes that are '\' and half-width
+// katakana included), and cutting a name never splits a character. On a
+// Western system (1252) Japanese text has no narrow form at all.
+TEST(SystemCodePage, IsShiftJisOnAJapaneseSystemAndHoldsNoJapaneseElsewhere)
+{
+    const std::unique_ptr<NarrowText> text = platform::win32::MakeCodePageNarrowText(CP_ACP);
+    struct Case {
+        std::string utf8;
+        std::string narrow;
+    };
+    const Case cases[] = {
+        {"C:\\ソフト\\表示.exe", "C:\\\x83\x5C\x83\x74\x83\x67\\\x95\x5C\x8E\xA6.exe"},
+        {"C:\\予定\\予定表.exe", "C:\\\x97\x5C\x92\xE8\\\x97\x5C\x92\xE8\x95\x5C.exe"},
+        {"ﾒﾓ帳.exe", "\xD2\xD3\x92\xA0.exe"},
+        {"～①.txt", "\x81\x60\x87\x40.txt"},
+    };
+    if (GetACP() == 1252) {
+        for (const Case& c : cases) {
+            EXPECT_FALSE(text->ToNarrow(c.utf8).has_value()) << c.utf8;
+        }
+        return;
+    }
+    if (GetACP() != 932) {
+        GTEST_SKIP() << "the system's code page is " << GetACP() << ", neither 932 nor 1252";
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(text->ToNarrow(c.utf8).value_or("(none)"), c.narrow) << c.utf8;
+        EXPECT_EQ(text->FromNarrow(c.narrow), c.utf8);
+    }
+    // 表 = 95 5C: a cut after its lead byte would leave a lone lead byte.
+    EXPECT_EQ(text->CutAtCharBoundary("a\x95\x5C", 2), 1U);
 }
 
 }  // namespace
