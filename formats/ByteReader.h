@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Little-endian numbers and text at byte offsets of a view. `damage` names what
+// Little-endian numbers (big-endian where a name says so) and text at byte offsets of a view. `damage` names what
 // the view holds and is the message of every failed read.
 class ByteReader {
 public:
@@ -61,6 +61,12 @@ public:
                (std::uint32_t{bytes_[i + 3]} << 24);
     }
     [[nodiscard]] std::int32_t I32(std::uint64_t at) const { return static_cast<std::int32_t>(U32(at)); }
+    [[nodiscard]] std::uint16_t U16BigEndian(std::uint64_t at) const
+    {
+        Require(at, 2);
+        const std::size_t i = Index(at);
+        return static_cast<std::uint16_t>((bytes_[i] << 8) | bytes_[i + 1]);
+    }
     [[nodiscard]] std::uint32_t U32BigEndian(std::uint64_t at) const
     {
         Require(at, 4);

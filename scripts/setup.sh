@@ -42,6 +42,8 @@ test_packages=(
   clang libclang-rt-14-dev
   # GUI tests: a private X server, a window manager, input and screenshots
   xvfb xauth openbox xdotool x11-xserver-utils imagemagick
+  # an XSETTINGS manager, publishing a desktop's icon theme as desktops do
+  xsettingsd
   # Wayland tests: a headless compositor with XWayland and its sample clients,
   # a private D-Bus session bus and the stand-in desktop portal
   weston xwayland dbus-daemon python3-dbus python3-gi

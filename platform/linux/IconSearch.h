@@ -24,9 +24,10 @@ struct IconSearchFolders {
     // From the environment: $XDG_DATA_HOME (default ~/.local/share) and each of
     // $XDG_DATA_DIRS (default /usr/local/share:/usr/share) give "applications",
     // "icons" and, for the data folders, "pixmaps"; ~/.icons comes first among the
-    // themes; the search path is $PATH; the user's theme is the one the GTK or
-    // KDE settings files name (UserIconTheme).
-    static IconSearchFolders FromEnvironment();
+    // themes; the search path is $PATH; the user's theme is `desktopTheme`, the
+    // one the running desktop publishes (its XSETTINGS Net/IconThemeName), and
+    // without one the one the GTK or KDE settings files name (UserIconTheme).
+    static IconSearchFolders FromEnvironment(std::optional<std::string> desktopTheme = std::nullopt);
 };
 
 // An icon source that looks in the given folders. Windows programs and .ico

@@ -105,7 +105,7 @@ private:
 
 }  // namespace
 
-IconSearchFolders IconSearchFolders::FromEnvironment()
+IconSearchFolders IconSearchFolders::FromEnvironment(std::optional<std::string> desktopTheme)
 {
     const char* home = std::getenv("HOME");
     const std::string homeFolder = home != nullptr ? home : "";
@@ -131,6 +131,10 @@ IconSearchFolders IconSearchFolders::FromEnvironment()
         folders.pixmaps.push_back(folder + "/pixmaps");
     }
     folders.searchPath = SearchPathFromEnvironment();
+    if (desktopTheme && !desktopTheme->empty()) {
+        folders.userTheme = std::move(desktopTheme);
+        return folders;
+    }
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     folders.userTheme = UserIconTheme(configHome != nullptr && *configHome != '\0' ? configHome : homeFolder + "/.config", homeFolder,
@@ -143,9 +147,9 @@ std::unique_ptr<IconSource> MakeLinuxIconSource(IconSearchFolders folders, Pictu
     return std::make_unique<LinuxIconSource>(std::move(folders), std::move(decode));
 }
 
-std::unique_ptr<IconSource> MakeLinuxIconSource(PictureDecoder decode)
+std::unique_ptr<IconSource> MakeLinuxIconSource(PictureDecoder decode, std::optional<std::string> desktopTheme)
 {
-    return MakeLinuxIconSource(IconSearchFolders::FromEnvironment(), std::move(decode));
+    return MakeLinuxIconSource(IconSearchFolders::FromEnvironment(std::move(desktopTheme)), std::move(decode));
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "Clock.h"
 #include "FileChanges.h"
@@ -24,8 +25,12 @@ std::unique_ptr<Clock> MakeMonotonicClock();
 std::unique_ptr<NarrowText> MakeLocaleNarrowText();
 // Icons of Windows programs and .ico files, and of Linux programs through their desktop entries.
 // Picture files are read through `decode` (PNG, XPM and SVG by Qt in the Qt
-// build); without one, by libpng and the program's XPM reader.
-std::unique_ptr<IconSource> MakeLinuxIconSource(std::function<std::optional<image::Image>(std::span<const std::uint8_t>)> decode = {});
+// build); without one, by libpng and the program's XPM reader. Icon names are
+// looked up in `desktopTheme`, the icon theme the running desktop publishes,
+// first; without one, in the theme the desktop's settings files name
+// (IconSearchFolders::FromEnvironment).
+std::unique_ptr<IconSource> MakeLinuxIconSource(std::function<std::optional<image::Image>(std::span<const std::uint8_t>)> decode = {},
+                                                std::optional<std::string> desktopTheme = std::nullopt);
 // Windows shortcuts, desktop entries and symbolic links.
 std::unique_ptr<ShortcutReader> MakeLinuxShortcutReader();
 // Changes of files told by inotify through the toolkit's event loop, their stamps where it cannot.

@@ -19,7 +19,9 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.codePage932 = MakeCodePageText(932);
-    services.icons = MakeLinuxIconSource(qt::DecodePictureWithQt);
+    // The desktop's icon theme is asked for once, here: a change of it shows
+    // at her next start.
+    services.icons = MakeLinuxIconSource(qt::DecodePictureWithQt, x11::ReadXSettingText("Net/IconThemeName"));
     services.shortcuts = MakeLinuxShortcutReader();
     services.starter = MakeLinuxProgramStarter();
     // Under Wayland an X client sees keys only while an X window has the focus:

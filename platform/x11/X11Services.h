@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "KeyState.h"
 
@@ -51,6 +53,15 @@ public:
 // The focus over a connection of its own; without an X server it says so on
 // stderr and changes nothing.
 std::unique_ptr<KeyboardFocus> MakeNetActiveFocus();
+
+// The text setting `name` (such as "Net/IconThemeName") that the XSETTINGS
+// manager of the default screen publishes, read at the call over a connection
+// of its own: the owner of the _XSETTINGS_S<screen> selection and its
+// _XSETTINGS_SETTINGS property, one request each, never waiting on the
+// manager. Nothing when there is no X server, no manager runs, it publishes no
+// such text (or an empty one), or its property cannot be read, the manager
+// ending meanwhile included. Says nothing on stderr: most X sessions run none.
+std::optional<std::string> ReadXSettingText(const std::string& name);
 
 }  // namespace x11
 }  // namespace platform

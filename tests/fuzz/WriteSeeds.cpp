@@ -1,6 +1,6 @@
 // Writes the starting inputs of one fuzz target into a folder: small valid files
 // of the kind the target reads, made by the same writers as the tests use.
-//   write_fuzz_seeds shell_link|desktop_entry|shortcut_file|icon|bmp|list_file FOLDER
+//   write_fuzz_seeds shell_link|desktop_entry|shortcut_file|icon|bmp|list_file|xsettings FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "BmpBuilder.h"
 #include "IconFiles.h"
 #include "ShellLinkWriter.h"
+#include "XSettingsWriter.h"
 
 namespace {
 
@@ -113,6 +114,21 @@ Seeds ListFileSeeds()
             "\xEF\xBB\xBF" "C:\\\xe3\x83\x84\\a.exe\r\n", "C:\\\x83\x5C\\\x95\x5C\x8E\xA6.exe\r\nb.exe"};
 }
 
+// A desktop's settings in both byte orders, every type and padding among them.
+Seeds XSettingsSeeds()
+{
+    Seeds seeds;
+    for (const bool bigEndian : {false, true}) {
+        xsettingstest::Writer writer(bigEndian);
+        writer.Integer("Net/DoubleClickTime", 400)
+            .Colour("Gtk/Color", 0xFFFF, 0x8000, 0, 0xFFFF)
+            .Text("Xft/RGBA", "rgb")
+            .Text("Net/IconThemeName", "Papirus-Dark");
+        seeds.push_back(writer.Bytes());
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -120,9 +136,10 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<Seeds()>> kinds = {
         {"shell_link", ShellLinkSeeds}, {"desktop_entry", DesktopEntrySeeds}, {"shortcut_file", ShortcutFileSeeds},
         {"icon", IconSeeds},            {"bmp", BmpSeeds},                    {"list_file", ListFileSeeds},
+        {"xsettings", XSettingsSeeds},
     };
     if (argc != 3 || !kinds.contains(argv[1])) {
-        std::fprintf(stderr, "usage: %s shell_link|desktop_entry|shortcut_file|icon|bmp|list_file FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s shell_link|desktop_entry|shortcut_file|icon|bmp|list_file|xsettings FOLDER\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[2];

@@ -111,6 +111,16 @@ gui_start_mascot() {
   gui_started_pids+=("$MASCOT_PID")
 }
 
+# gui_start_mascot_ready DATA_DIR: starts her (gui_start_mascot) and waits
+# until her first pass has laid her out hidden. Sets MASCOT_WINDOW, CLIENT_X
+# and CLIENT_Y as well.
+gui_start_mascot_ready() {
+  gui_start_mascot "$1"
+  MASCOT_WINDOW=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appear"
+  gui_client_origin "$MASCOT_WINDOW"
+  gui_wait_hidden_state
+}
+
 # The viewable window of that process with that name, if there is one.
 gui_find_window() {
   local pid=$1 name=$2 id

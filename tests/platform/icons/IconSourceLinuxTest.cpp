@@ -284,6 +284,26 @@ TEST(IconSearchFolders, ComeFromTheXdgVariables)
     }
 }
 
+TEST(IconSearchFolders, TheThemeTheDesktopPublishesComesBeforeTheSettingsFiles)
+{
+    const testsupport::TempDir home;
+    WriteFile(home.Path() / ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Leafy\n");
+    ScopedEnv homeVariable("HOME", home.Str().c_str());
+    ScopedEnv configHome("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+    const struct {
+        std::optional<std::string> published;
+        std::optional<std::string> theme;
+    } cases[] = {
+        {"Published", "Published"},
+        {"", "Leafy"},  // a manager that publishes an empty name names none
+        {std::nullopt, "Leafy"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::IconSearchFolders::FromEnvironment(c.published).userTheme, c.theme) << c.published.value_or("(none)");
+    }
+}
+
 TEST(PictureFiles, DecodesByContentAndPassesOverOthers)
 {
     const std::string png = SolidPng(8, kRed);
