@@ -161,15 +161,20 @@ count_colour() {
 }
 readonly peach='rgb(255,202,136)' marker='rgb(255,128,255)' green='rgb(0,255,0)' hair='rgb(110,60,45)'
 # Her window (the X window of "Form1" of mascot.exe) and its place: HER, HER_X, HER_Y.
+# Only once the window manager has taken the window in (WM_STATE): until it
+# has framed it, the window stands higher and further left than it stays.
 find_her() {
   HER=$(xwininfo -root -tree 2>/dev/null | awk '/"Form1": \("mascot.exe"/ {print $1; exit}')
   [ -n "$HER" ] || return 1
+  xprop -id "$HER" WM_STATE 2>/dev/null | grep -q 'window state: Normal' || return 1
   read -r HER_X HER_Y < <(window_origin "$HER")
   [ -n "$HER_X" ] && [ -n "$HER_Y" ]
 }
 # window_origin ID: "X Y", the screen place of the X window (a Win32 window's
-# client area; the window manager's frame is around it).
+# client area; the window manager's frame is around it). Nothing without an
+# ID: xwininfo would wait for a click on a window instead.
 window_origin() {
+  [ -n "$1" ] || return 1
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {if (x != "") print x, y}'
 }
 her_area() { echo "217x201+$HER_X+$HER_Y"; }
@@ -441,8 +446,13 @@ japanese_drop() {
   fi
   kill "$drag_pid" 2>/dev/null
   local dialog client_x client_y
-  dialog=$(window_of 'ファイルの追加' mascot.exe)
-  read -r client_x client_y < <(window_origin "$dialog")
+  # The dialog's place, once its window is found again (it may be gone from
+  # the tree for a moment as it is shown).
+  dialog_place() {
+    dialog=$(window_of 'ファイルの追加' mascot.exe)
+    read -r client_x client_y < <(window_origin "$dialog") && [ -n "$client_y" ]
+  }
+  wait_until 5000 dialog_place || { fail "the add-entry dialog's window could not be found again"; return; }
   # 決定: the button at client (176, 56), 89x25 pixels.
   xdotool mousemove $((client_x + 220)) $((client_y + 68)) click 1
   wait_until 5000 eval '! window_shown "ファイルの追加" mascot.exe' || fail "決定 did not close the add-entry dialog"
