@@ -136,8 +136,11 @@ int main(int argc, char** argv)
             mascot::Form1::Actions{[&] { form3.Get().Show(); }, [&] { dialogs::ShowForDrop(form2); }});
     });
 
+    // The settings dialog is made hidden at start, as soon as she is on the
+    // screen; until then its setting is the one it is made with.
     const launcher::StartupHooks hooks{[&]() -> launcher::MascotView& { return form1.Get(); },
-                                       [&] { return form3.Get().AlwaysOnTop(); }};
+                                       [&] { return form3.Loaded() ? form3.Get().AlwaysOnTop() : dialogs::Form3::kAlwaysOnTopAsMade; },
+                                       [&] { form3.Get(); }};
     try {
         return module.Main(hooks);
     } catch (const launcher::FatalError& error) {

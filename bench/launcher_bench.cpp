@@ -80,7 +80,7 @@ void BM_ShowPage(benchmark::State& state)
                                   mascot = std::make_unique<BenchMascot>(launcher.toolkit);
                                   return *mascot;
                               },
-                              [] { return true; }});
+                              [] { return true; }, {}});
     std::int16_t start = 0;
     for (auto _ : state) {
         start = static_cast<std::int16_t>((start + 1) % 490);

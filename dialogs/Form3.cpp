@@ -33,7 +33,7 @@ Form3::Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::Li
 {
     using platform::TwipsRect;
     Frame2 = form_->AddFrame({TwipsRect(120, 120, 4575, 1095), "Formの設定", 0});
-    Check1 = Frame2->AddCheckBox({TwipsRect(120, 360, 3855, 255), "メイドさんを常に前面に表示する", true, 1});
+    Check1 = Frame2->AddCheckBox({TwipsRect(120, 360, 3855, 255), "メイドさんを常に前面に表示する", kAlwaysOnTopAsMade, 1});
     Command2 = Frame2->AddButton({TwipsRect(3000, 720, 1335, 255), "設定", 2});
     Command3 = form_->AddButton({TwipsRect(3240, 1320, 1335, 255), "キャンセル", 3});
     // Starts below the bottom of the client area and the border is fixed, so

@@ -38,6 +38,8 @@ public:
     void Show();
     // The always-on-top setting: whether Check1 is checked.
     [[nodiscard]] bool AlwaysOnTop() const { return Check1->Checked(); }
+    // The always-on-top setting of a dialog just made: Check1 as designed.
+    static constexpr bool kAlwaysOnTopAsMade = true;
 
     std::unique_ptr<platform::Frame> Frame2;       // "Formの設定"
     std::unique_ptr<platform::CheckBox> Check1;    // always on top

@@ -1,4 +1,6 @@
 // Start-up and the polling main loop.
+#include <utility>
+
 #include "Clock.h"
 #include "InstanceChannel.h"
 #include "FileChanges.h"
@@ -48,9 +50,13 @@ int Module1::Main(const StartupHooks& hooks)
 {
     StartUp(hooks);
     platform::Toolkit& toolkit = services_.toolkit;
+    bool first = true;
     while (!toolkit.Ended()) {
         Pass();
         Pause(100);
+        if (std::exchange(first, false) && hooks.afterFirstPass && !toolkit.Ended()) {
+            hooks.afterFirstPass();
+        }
     }
     return toolkit.ExitStatus();
 }

@@ -71,8 +71,12 @@ struct LauncherServices {
 struct StartupHooks {
     // Creates the mascot window, hidden, with its load step done.
     std::function<MascotView&()> createMascot;
-    // Reads the always-on-top setting (this creates the settings dialog, hidden).
+    // Reads the always-on-top setting.
     std::function<bool()> readAlwaysOnTop;
+    // Runs once, after the first pass and its pause, when she is on the screen:
+    // what start-up makes that nobody sees yet (the settings dialog, hidden).
+    // May be empty.
+    std::function<void()> afterFirstPass;
 };
 
 inline constexpr int kPageRows = 10;

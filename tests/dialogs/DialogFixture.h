@@ -57,7 +57,7 @@ protected:
                                          mascot = std::make_unique<launchertest::FakeMascot>(toolkit);
                                          return *mascot;
                                      },
-                                     [this] { return settings.Get().AlwaysOnTop(); }};
+                                     [this] { return settings.Get().AlwaysOnTop(); }, {}};
         module->StartUp(hooks);
     }
 

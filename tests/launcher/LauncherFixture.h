@@ -88,7 +88,7 @@ protected:
                                          mascot = std::make_unique<FakeMascot>(toolkit);
                                          return *mascot;
                                      },
-                                     [onTop] { return onTop; }};
+                                     [onTop] { return onTop; }, {}};
         module->StartUp(hooks);
     }
 

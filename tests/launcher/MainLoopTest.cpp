@@ -319,9 +319,34 @@ TEST_F(LauncherTest, MainReturnsTheStatusWhenTheProgramIsEnded)
                                      mascot = std::make_unique<FakeMascot>(toolkit);
                                      return *mascot;
                                  },
-                                 [] { return true; }};
+                                 [] { return true; }, {}};
     EXPECT_EQ(module->Main(hooks), 0);
     EXPECT_TRUE(toolkit.Ended());
+}
+
+TEST_F(LauncherTest, WhatNobodySeesYetIsMadeOnceSheIsOnTheScreen)
+{
+    WriteEntries(3);
+    int passes = 0;
+    std::vector<int> madeAfter;  // events handled when the hook ran
+    toolkit.onProcessEvents = [&] {
+        if (++passes == 5) {
+            toolkit.EndProgram(0);
+        }
+    };
+    launcher::StartupHooks hooks{[this]() -> launcher::MascotView& {
+                                     mascot = std::make_unique<FakeMascot>(toolkit);
+                                     return *mascot;
+                                 },
+                                 [] { return true; },
+                                 [&] {
+                                     EXPECT_TRUE(mascot->Window().Shown()) << "her window is shown first";
+                                     madeAfter.push_back(passes);
+                                 }};
+    EXPECT_EQ(module->Main(hooks), 0);
+    ASSERT_EQ(madeAfter.size(), 1u) << "once";
+    EXPECT_GE(madeAfter[0], 1) << "after the first pass had its window events handled";
+    EXPECT_LT(madeAfter[0], passes);
 }
 
 // Pause over a clock that starts at `start`; every wait lets its time pass.
