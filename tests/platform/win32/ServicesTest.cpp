@@ -176,4 +176,27 @@ TEST(ShellLinkShortcutReader, AFileOnTheDesktopIsUnderThisUsersDesktop)
     EXPECT_EQ(result.target, desktopPath + "\\メモ帳.txt");
 }
 
+// A shortcut whose own name holds an unpaired surrogate (NTFS allows one): the
+// name as a drop gives it spells the file again, so the link is read.
+TEST(ShellLinkShortcutReader, ALinkWhoseNameHoldsAnUnpairedSurrogateIsRead)
+{
+    testsupport::TempDir dir;
+    const std::wstring name = dir.Path().wstring() + L"\\a" + wchar_t{0xDC00} + L".lnk";
+    const std::string bytes = linktest::WriteLink({.linkInfo = linktest::LinkInfoParts{.localBasePath = "C:\\a.exe"}}).bytes;
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        GTEST_SKIP() << "this file system takes no such name";
+    }
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    ASSERT_TRUE(ok);
+    const std::string dropped = platform::win32::NarrowExact(name);
+    ASSERT_NE(dropped, platform::win32::Narrow(name));
+    const platform::ShortcutResult result = platform::win32::MakeShellLinkShortcutReader()->Resolve(dropped);
+    EXPECT_EQ(result.kind, platform::ShortcutResult::Kind::Target) << result.error;
+    EXPECT_EQ(result.target, "C:\\a.exe");
+    ::DeleteFileW(name.c_str());
+}
+
 }  // namespace
