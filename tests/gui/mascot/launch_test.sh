@@ -32,21 +32,18 @@ win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appea
 gui_client_origin "$win"
 gui_wait_hidden_state
 
-# Keys pressed one at a time: presses within one pass count once.
-press() {
-  local key
-  for key in "$@"; do
-    xdotool key "$key"
-    sleep 0.25
-  done
-}
+# Keys pressed one at a time, each once the last one's effect shows: presses
+# within one pass count once.
+press() { xdotool key "$1"; }
 marker_on_row() { [ "$(gui_count 10 $((32 + 15 * $1)) 8 8 "$GUI_MARKER")" -eq 64 ]; }
 started_lines() { [ -f "$record" ] && [ "$(wc -l <"$record")" -ge "$1" ]; }
 
 press F12
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon"
-press Down Down Down
-gui_wait_until 1000 marker_on_row 3 || gui_fail "three presses of Down did not put the marker on row 3"
+for row in 1 2 3; do
+  press Down
+  gui_wait_until 1000 marker_on_row "$row" || gui_fail "Down did not put the marker on row $row"
+done
 press Return
 gui_wait_until 3000 started_lines 1 || gui_fail "Enter on row 3 did not start its program"
 [ "$(sed -n 1p "$record")" = "in $HOME" ] ||
