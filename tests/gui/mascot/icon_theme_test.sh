@@ -53,7 +53,16 @@ shows_icon() {
   wait "$MASCOT_PID" 2>/dev/null
 }
 
-printf 'Net/IconThemeName "PublishedTheme"\nNet/DoubleClickTime 400\nGtk/CursorThemeSize 24\n' >"$GUI_SESSION_DIR/xsettingsd.conf"
+# Settings of all three types beside the theme's name, as a desktop publishes
+# them (xsettingsd sends them ordered by name: these come before it).
+cat >"$GUI_SESSION_DIR/xsettingsd.conf" <<'SETTINGS'
+Gtk/CursorThemeSize 24
+Gtk/FontName "Sans 10"
+Gtk/TooltipColour (65535, 61166, 0, 65535)
+Net/DoubleClickTime 400
+Net/IconThemeName "PublishedTheme"
+Xft/DPI 98304
+SETTINGS
 xsettingsd -c "$GUI_SESSION_DIR/xsettingsd.conf" </dev/null >"$GUI_SESSION_DIR/xsettingsd.log" 2>&1 &
 manager=$!
 gui_started_pids+=("$manager")
