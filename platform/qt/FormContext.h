@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
+#include "PictureWidget.h"
 #include "RunState.h"
 #include "TabOrder.h"
 #include "WindowShape.h"
@@ -33,8 +36,21 @@ public:
     // is shown (or `evenIfHidden`, just before it is shown).
     void UpdateShape(bool evenIfHidden)
     {
-        if (window_ && shape_.OutOfDate() && (evenIfHidden || window_->isVisible()) && shape_.Update(*window_)) {
+        if (!window_ || !shape_.OutOfDate() || !(evenIfHidden || window_->isVisible())) {
+            return;
+        }
+        // Just before the window shows, text nobody has seen is left out, so
+        // that no font is loaded before the first frame; the shape is made
+        // again at the next update, when what shows is laid out.
+        const std::vector<PictureWidget*> held = window_->isVisible() ? std::vector<PictureWidget*>() : HoldPendingText(*window_);
+        if (shape_.Update(*window_)) {
             ++run_.maskRebuilds;
+        }
+        for (PictureWidget* box : held) {
+            box->HoldText(false);
+        }
+        if (!held.empty()) {
+            shape_.ContentChanged();
         }
     }
 

@@ -1,5 +1,6 @@
-// The top-level widget of a form: its background colour, and close requests
-// handed to the program instead of closing.
+// The top-level widget of a form: its background colour, close requests
+// handed to the program instead of closing, and the text its picture boxes
+// were given unseen drawn once its first frame is on the screen.
 #pragma once
 
 #include <QColor>
@@ -21,6 +22,7 @@ protected:
 
 private:
     QColor background_;
+    bool painted_ = false;  // on the screen at least once
 };
 
 }  // namespace platform::qt

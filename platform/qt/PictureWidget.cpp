@@ -53,11 +53,13 @@ PictureWidget::PictureWidget(QWidget& parent, const PictureBoxDesign& design, st
     GrowDrawing();
 }
 
-QFont PictureWidget::TextFont() const
+QFont PictureWidget::TextFont() const { return FontOf(fontPoints_); }
+
+QFont PictureWidget::FontOf(std::optional<double> points)
 {
     QFont f = QApplication::font();
-    if (fontPoints_) {
-        f.setPointSizeF(*fontPoints_);
+    if (points) {
+        f.setPointSizeF(*points);
     }
     return f;
 }
@@ -73,23 +75,42 @@ void PictureWidget::SetPicture(const QImage& picture)
 
 void PictureWidget::ClearDrawing()
 {
+    textToDraw_.clear();
     drawing_.fill(Qt::transparent);
     update();
 }
 
 void PictureWidget::DrawText(int x, int y, const QString& text)
 {
+    // Text for a box nobody sees yet is drawn when it is painted, or once its
+    // window has shown its first frame: the fonts are not looked up and loaded
+    // before she is on the screen.
+    textToDraw_.push_back({x, y, text, fontPoints_});
+    if (isVisible()) {
+        DrawPendingText();
+    }
+    update();
+}
+
+void PictureWidget::DrawPendingText()
+{
+    if (textToDraw_.empty()) {
+        return;
+    }
     GrowDrawing();
     QPainter painter(&drawing_);
-    const QFont font = TextFont();
-    painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(x, y + QFontMetricsF(font, &drawing_).ascent()), text);
-    update();
+    for (const PendingText& text : textToDraw_) {
+        const QFont font = FontOf(text.points);
+        painter.setFont(font);
+        painter.drawText(QPointF(text.x, text.y + QFontMetricsF(font, &drawing_).ascent()), text.text);
+    }
+    textToDraw_.clear();
 }
 
 void PictureWidget::DrawImage(int x, int y, const QImage& image)
 {
+    DrawPendingText();  // in the order they were asked for
     GrowDrawing();
     QPainter painter(&drawing_);
     painter.drawImage(QPoint(x, y), image);
@@ -114,6 +135,9 @@ void PictureWidget::GrowDrawing()
 
 void PictureWidget::paintEvent(QPaintEvent* event)
 {
+    if (!textHeld_) {
+        DrawPendingText();
+    }
     QPainter painter(this);
     // What is to be painted is often not one rectangle: a box or a shape over
     // this one is left out of it. Qt draws an image through such a clip span by
@@ -166,6 +190,28 @@ void PictureWidget::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (dropped && mayRun_()) {
         dropped(DropDataFromMime(*event->mimeData()));
+    }
+}
+
+std::vector<PictureWidget*> HoldPendingText(QWidget& window)
+{
+    std::vector<PictureWidget*> held;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        // A plain dynamic_cast: the widget has no meta-object of its own.
+        if (auto* box = dynamic_cast<PictureWidget*>(child); box != nullptr && box->HasPendingText()) {
+            box->HoldText(true);
+            held.push_back(box);
+        }
+    }
+    return held;
+}
+
+void DrawAllPendingText(QWidget& window)
+{
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (auto* box = dynamic_cast<PictureWidget*>(child)) {
+            box->DrawPendingText();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "toolkit/Controls.h"
 
@@ -22,13 +23,22 @@ public:
     void SetPicture(const QImage& picture);
     // Clears the drawing layer; the picture stays.
     void ClearDrawing();
+    // Draws the text in black, its top left at (x, y), in the font set now.
+    // While the box cannot be seen the drawing waits for its next paint or
+    // for DrawPendingText.
     void DrawText(int x, int y, const QString& text);
+    // Draws the text that waits to be drawn.
+    void DrawPendingText();
+    [[nodiscard]] bool HasPendingText() const { return !textToDraw_.empty(); }
+    // While held, painting leaves the text that waits out.
+    void HoldText(bool held) { textHeld_ = held; }
     void SetFontPoints(double points) { fontPoints_ = points; }
     void DrawImage(int x, int y, const QImage& image);
 
     // The picture shown (null before the first).
     [[nodiscard]] const QImage& Picture() const { return picture_; }
-    // The drawing layer as it is (transparent where nothing was drawn).
+    // The drawing layer as it is (transparent where nothing was drawn), text
+    // that waits to be drawn left out.
     [[nodiscard]] const QImage& Drawing() const { return drawing_; }
     // The font later text is drawn in.
     [[nodiscard]] QFont TextFont() const;
@@ -47,6 +57,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct PendingText {
+        int x;
+        int y;
+        QString text;
+        std::optional<double> points;
+    };
+    static QFont FontOf(std::optional<double> points);
     void GrowDrawing();
 
     QColor backColour_;
@@ -55,8 +72,16 @@ private:
     QImage picture_;
     QImage drawing_;
     std::optional<double> fontPoints_;
+    std::vector<PendingText> textToDraw_;
+    bool textHeld_ = false;
     std::function<bool()> mayRun_;
 };
+
+// Holds the waiting text of the window's picture boxes (see HoldText) and
+// returns those boxes, to be let go by the caller.
+std::vector<PictureWidget*> HoldPendingText(QWidget& window);
+// Draws the waiting text of all the window's picture boxes.
+void DrawAllPendingText(QWidget& window);
 
 // The toolkit's bit of one Qt mouse button (0 for buttons it does not know).
 int ButtonBit(Qt::MouseButton button);

@@ -189,6 +189,23 @@ TEST_F(QtToolkitTest, WithoutATransparentColourOnlyTheRectangleIsCut)
     EXPECT_EQ(dynamic_cast<qt::QtForm&>(*form).NativeWindow()->mask(), QRegion(3, 4, 100, 50)) << "green shows here";
 }
 
+TEST_F(MascotShape, TextGivenBeforeTheWindowShowsIsInItsShapeOnceShown)
+{
+    // All green: only the text keeps pixels of the balloon in the shape.
+    balloon->SetPicture(qt_test::Filled(144, 192, image::kTransparentGreen));
+    balloon->PrintText(20, 20, "HHHH");
+    form->Show();
+    toolkit->ProcessEvents();
+    int textPixels = 0;
+    for (int y = 15; y < 45; ++y) {
+        for (int x = 15; x < 80; ++x) {
+            textPixels += Window().mask().contains(QPoint(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 20) << "the text drawn after the window showed is in its shape";
+    EXPECT_FALSE(Window().mask().contains(QPoint(100, 150))) << "the green around it is not";
+}
+
 TEST_F(MascotShape, AHiddenFormGetsItsShapeWhenShown)
 {
     EXPECT_EQ(Rebuilds(), 0u);
