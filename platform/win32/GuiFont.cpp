@@ -27,6 +27,14 @@ std::wstring JapaneseFace()
     return face;
 }
 
+// The dots per inch the system's metrics are given in.
+int SystemDpi()
+{
+    const WindowDc screen(nullptr);
+    const int dpi = screen.Get() != nullptr ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 LOGFONTW MessageFontDesign()
@@ -52,18 +60,18 @@ LOGFONTW MessageFontDesign()
     return font;
 }
 
-UniqueFont CreateMessageFont()
+UniqueFont CreateMessageFontForDpi(int dpi)
 {
-    const LOGFONTW design = MessageFontDesign();
+    LOGFONTW design = MessageFontDesign();
+    design.lfHeight = ::MulDiv(design.lfHeight, dpi, SystemDpi());
+    design.lfWidth = ::MulDiv(design.lfWidth, dpi, SystemDpi());
     return UniqueFont(::CreateFontIndirectW(&design));
 }
 
-UniqueFont CreateMessageFont(double points)
+UniqueFont CreateMessageFont(double points, int dpi)
 {
     LOGFONTW design = MessageFontDesign();
-    const WindowDc screen(nullptr);
-    const int dpi = screen.Get() != nullptr ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
-    design.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
+    design.lfHeight = -static_cast<LONG>(std::lround(points * (dpi > 0 ? dpi : SystemDpi()) / 72.0));
     design.lfWidth = 0;
     return UniqueFont(::CreateFontIndirectW(&design));
 }

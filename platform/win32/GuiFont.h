@@ -9,9 +9,10 @@ namespace platform::win32 {
 
 // The face and default size the system uses for messages and dialogs.
 LOGFONTW MessageFontDesign();
-// A font of that face, at its default size.
-UniqueFont CreateMessageFont();
-// A font of that face at `points` points on the screen's resolution.
-UniqueFont CreateMessageFont(double points);
+// A font of that face, at its default size for a screen of `dpi` dots per inch.
+UniqueFont CreateMessageFontForDpi(int dpi);
+// A font of that face at `points` points on a screen of `dpi` dots per inch
+// (the system's when 0).
+UniqueFont CreateMessageFont(double points, int dpi = 0);
 
 }  // namespace platform::win32

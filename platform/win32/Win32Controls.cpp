@@ -13,12 +13,13 @@ HWND CreateChild(ControlHost& host, const wchar_t* className, const std::string&
                  DWORD exStyle, const PixelRect& rect, WindowObject* object = nullptr)
 {
     const std::wstring caption = Widen(text);
-    const RECT r = host.HostToolkit().Scaling().ToScreen(rect);
+    const RECT r = host.HostScale().ToScreen(rect);
     HWND window = ::CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
                                     r.left, r.top, r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                     host.HostToolkit().Instance(), object);
     if (window != nullptr) {
-        ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(host.HostToolkit().GuiFont()), FALSE);
+        ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(host.HostToolkit().GuiFont(host.HostScale())),
+                       FALSE);
     }
     return window;
 }
@@ -45,12 +46,17 @@ class NativeLabel final : public ChildWindow<Label> {
 public:
     NativeLabel(ControlHost& host, const LabelDesign& d) : ChildWindow(d.rect), autoSize_(d.autoSize)
     {
-        Adopt(CreateChild(host, L"STATIC", d.caption, SS_LEFT | SS_NOPREFIX, 0, d.rect), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, L"STATIC", d.caption, SS_LEFT | SS_NOPREFIX, 0, d.rect), host.HostScale());
         FitText();
     }
     void SetCaption(const std::string& text) override
     {
         SetWindowText(window_, text);
+        FitText();
+    }
+    void ScaleTo(const Scale& scale, HFONT font) override
+    {
+        ChildWindow::ScaleTo(scale, font);
         FitText();
     }
 
@@ -77,7 +83,7 @@ class NativeTextBox final : public ChildWindow<TextBox> {
 public:
     NativeTextBox(ControlHost& host, const TextBoxDesign& d) : ChildWindow(d.rect)
     {
-        Adopt(CreateChild(host, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, d.rect), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, d.rect), host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void SetText(const std::string& text) override { SetWindowText(window_, text); }
@@ -94,7 +100,7 @@ class NativeButton final : public ChildWindow<Button> {
 public:
     NativeButton(ControlHost& host, const ButtonDesign& d) : ChildWindow(d.rect), toolkit_(host.HostToolkit())
     {
-        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, d.rect), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, d.rect), host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void OnClick(std::function<void()> handler) override { clicked_ = std::move(handler); }
@@ -120,7 +126,7 @@ class NativeCheckBox final : public ChildWindow<CheckBox> {
 public:
     NativeCheckBox(ControlHost& host, const CheckBoxDesign& d) : ChildWindow(d.rect)
     {
-        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, d.rect), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, L"BUTTON", d.caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, d.rect), host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
         ::SendMessageW(window_, BM_SETCHECK, d.checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
@@ -136,7 +142,7 @@ public:
     {
         Adopt(CreateChild(host, L"LISTBOX", "",
                           WS_TABSTOP | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          WS_EX_CLIENTEDGE, d.rect), host.HostToolkit().Scaling());
+                          WS_EX_CLIENTEDGE, d.rect), host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
     }
     void AddItem(const std::string& text) override
@@ -166,7 +172,7 @@ class NativeShape final : public ChildWindow<Shape> {
 public:
     NativeShape(ControlHost& host, const ShapeDesign& d) : ChildWindow(d.rect), fill_(::CreateSolidBrush(ToColorRef(d.fill)))
     {
-        Adopt(CreateChild(host, kShapeClass, "", 0, 0, d.rect, this), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, kShapeClass, "", 0, 0, d.rect, this), host.HostScale());
     }
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -199,13 +205,23 @@ public:
     NativeFrame(ControlHost& host, const FrameDesign& d)
         : HostingContainer(d.rect), toolkit_(host.HostToolkit()), back_(host.HostBackColour())
     {
-        Adopt(CreateChild(host, kFrameClass, "", 0, WS_EX_CONTROLPARENT, d.rect, this), host.HostToolkit().Scaling());
+        Adopt(CreateChild(host, kFrameClass, "", 0, WS_EX_CONTROLPARENT, d.rect, this), host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
         box_ = CreateChild(*this, L"BUTTON", d.caption, BS_GROUPBOX, 0, {0, 0, d.rect.width, d.rect.height});
     }
     [[nodiscard]] HWND HostWindow() const override { return window_; }
     [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
+    [[nodiscard]] const Scale& HostScale() const override { return scale_; }
+    void ScaleTo(const Scale& scale, HFONT font) override
+    {
+        ChildWindow::ScaleTo(scale, font);
+        if (box_ != nullptr) {
+            const RECT r = scale_.ToScreen(PixelRect{0, 0, rect_.width, rect_.height});
+            ::SetWindowPos(box_, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SendMessageW(box_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {

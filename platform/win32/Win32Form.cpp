@@ -53,13 +53,17 @@ UniqueIcon IconFrom(const image::Image& image)
 }  // namespace
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
-    : toolkit_(toolkit), back_(design.backColor), backBrush_(::CreateSolidBrush(ToColorRef(design.backColor)))
+    : toolkit_(toolkit),
+      scale_(toolkit.Scaling()),
+      designWidth_(design.clientWidth),
+      designHeight_(design.clientHeight),
+      back_(design.backColor),
+      backBrush_(::CreateSolidBrush(ToColorRef(design.backColor)))
 {
     const DWORD style = StyleOf(design);
     const DWORD exStyle = WS_EX_CONTROLPARENT;
-    const Scale& scale = toolkit_.Scaling();
-    const int clientWidth = scale.ToScreen(design.clientWidth);
-    const int clientHeight = scale.ToScreen(design.clientHeight);
+    const int clientWidth = scale_.ToScreen(design.clientWidth);
+    const int clientHeight = scale_.ToScreen(design.clientHeight);
     RECT frame{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const std::wstring caption = Widen(design.caption);
@@ -70,15 +74,7 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
         return;
     }
     // A frame whose real size differs from the computed one (themes) still gets the exact client size.
-    RECT client;
-    ::GetClientRect(window_, &client);
-    if (client.right != clientWidth || client.bottom != clientHeight) {
-        RECT outer;
-        ::GetWindowRect(window_, &outer);
-        ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + clientWidth - client.right,
-                       outer.bottom - outer.top + clientHeight - client.bottom,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    FitClientArea(clientWidth, clientHeight);
     if (design.icon != nullptr) {
         icon_ = IconFrom(*design.icon);
         if (icon_) {
@@ -93,6 +89,18 @@ Win32Form::~Win32Form()
 {
     toolkit_.FormDestroyed(this);
     WindowObject::DestroyIfOwned(window_, this);
+}
+
+void Win32Form::FitClientArea(int width, int height)
+{
+    RECT client;
+    ::GetClientRect(window_, &client);
+    if (client.right != width || client.bottom != height) {
+        RECT outer;
+        ::GetWindowRect(window_, &outer);
+        ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                       outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Win32Form::DestroyWindowNow() { WindowObject::DestroyIfOwned(window_, this); }
@@ -150,18 +158,17 @@ POINT Win32Form::ClientOrigin() const
     return origin;
 }
 
-int Win32Form::Left() const { return toolkit_.Scaling().ToDesignRounded(ClientOrigin().x); }
+int Win32Form::Left() const { return scale_.ToDesignRounded(ClientOrigin().x); }
 
-int Win32Form::Top() const { return toolkit_.Scaling().ToDesignRounded(ClientOrigin().y); }
+int Win32Form::Top() const { return scale_.ToDesignRounded(ClientOrigin().y); }
 
 void Win32Form::Move(int left, int top)
 {
     if (window_ == nullptr || (left == Left() && top == Top())) {
         return;  // where it is already: a rounded position must not creep
     }
-    const Scale& scale = toolkit_.Scaling();
     const POINT offset = ClientOffset();
-    ::SetWindowPos(window_, nullptr, scale.ToScreen(left) - offset.x, scale.ToScreen(top) - offset.y, 0, 0,
+    ::SetWindowPos(window_, nullptr, scale_.ToScreen(left) - offset.x, scale_.ToScreen(top) - offset.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -171,7 +178,7 @@ int Win32Form::ClientWidth() const
     if (window_ != nullptr) {
         ::GetClientRect(window_, &client);
     }
-    return toolkit_.Scaling().ToDesignRounded(client.right);
+    return scale_.ToDesignRounded(client.right);
 }
 
 int Win32Form::ClientHeight() const
@@ -180,7 +187,7 @@ int Win32Form::ClientHeight() const
     if (window_ != nullptr) {
         ::GetClientRect(window_, &client);
     }
-    return toolkit_.Scaling().ToDesignRounded(client.bottom);
+    return scale_.ToDesignRounded(client.bottom);
 }
 
 void Win32Form::SetTransparentColour(image::Rgb key)
@@ -225,19 +232,55 @@ void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
     // window, where it stood, ending where the visible part ends, so nothing
     // outside the region is left to show in any colour (with a region alone,
     // some systems draw what it cuts away black).
-    const POINT origin = ClientOrigin();
-    const RECT shown = toolkit_.Scaling().ToScreen(visible);
+    keptRect_ = visible;
+    designWidth_ = visible.left + visible.width;
+    designHeight_ = visible.top + visible.height;
     LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                                     WS_BORDER | WS_DLGFRAME);
     style |= WS_POPUP;
     ::SetWindowLongPtrW(window_, GWL_STYLE, style);
+    CutToClientRect(ClientOrigin());
+}
+
+void Win32Form::CutToClientRect(POINT origin)
+{
+    const RECT shown = scale_.ToScreen(*keptRect_);
     ::SetWindowPos(window_, nullptr, origin.x, origin.y, shown.right, shown.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     UniqueRegion region(::CreateRectRgn(shown.left, shown.top, shown.right, shown.bottom));
     if (region && ::SetWindowRgn(window_, region.Get(), TRUE) != 0) {
         region.Release();  // the window owns the region now
     }
+}
+
+void Win32Form::Rescale(const Scale& scale, const RECT& suggested)
+{
+    scale_ = scale;
+    const HFONT font = toolkit_.GuiFont(scale_);
+    // Every control at any depth; a parent is placed before its children.
+    struct Change {
+        const Scale& scale;
+        HFONT font;
+    } change{scale_, font};
+    ::EnumChildWindows(
+        window_,
+        [](HWND child, LPARAM data) -> BOOL {
+            const auto& c = *reinterpret_cast<const Change*>(data);
+            if (WindowObject* object = WindowObject::Of(child)) {
+                object->ScaleTo(c.scale, c.font);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&change));
+    if (keptRect_) {
+        CutToClientRect({suggested.left, suggested.top});
+    } else {
+        ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        FitClientArea(scale_.ToScreen(designWidth_), scale_.ToScreen(designHeight_));
+    }
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 std::unique_ptr<PopupMenu> Win32Form::AddPopupMenu(const std::string&, std::vector<MenuItem> items)
@@ -281,6 +324,9 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;  // no caption to redraw in active colours
         }
         break;
+    case WM_DPICHANGED:
+        Rescale(Scale(LOWORD(wParam)), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_DISPLAYCHANGE:
         toolkit_.ScreensChanged();
         break;

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] HWND HostWindow() const override { return window_; }
     [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
+    [[nodiscard]] const Scale& HostScale() const override { return scale_; }
+    // Design pixels to the screen's for this window: the toolkit's start scale
+    // until the system moves it to a screen of another (WM_DPICHANGED).
+    [[nodiscard]] const Scale& Scaling() const { return scale_; }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void WindowGone() override { window_ = nullptr; }
@@ -48,8 +52,19 @@ private:
     // The client area's top-left corner in screen pixels.
     [[nodiscard]] POINT ClientOrigin() const;
     void PaintOutsideInKeyColour(HWND window) const;
+    // Gives the client area exactly this size in screen pixels, whatever the frame.
+    void FitClientArea(int width, int height);
+    // The cut-out of KeepOnlyClientRect, the window made as big as its client area.
+    void CutToClientRect(POINT origin);
+    // The window and everything in it on the new scale, its top-left corner where
+    // the system suggests.
+    void Rescale(const Scale& scale, const RECT& suggested);
 
     Win32Toolkit& toolkit_;
+    Scale scale_;
+    int designWidth_;   // the client area in design pixels
+    int designHeight_;
+    std::optional<PixelRect> keptRect_;  // what KeepOnlyClientRect keeps, in design pixels
     HWND window_ = nullptr;
     HWND previousFocus_ = nullptr;  // the foreground window before TakeKeyboardFocus
     image::Rgb back_;

@@ -7,7 +7,9 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "win32/DrawingSurface.h"
 #include "win32/GuiFont.h"
@@ -60,16 +62,16 @@ public:
           back_(d.backColor),
           autoSize_(d.autoSize),
           border_(d.border ? 2 : 0),
-          surface_(Screen().ToScreen(d.rect.width) - 2 * border_, Screen().ToScreen(d.rect.height) - 2 * border_,
-                   d.backColor)
+          surface_(host.HostScale().ToScreen(d.rect.width) - 2 * border_,
+                   host.HostScale().ToScreen(d.rect.height) - 2 * border_, d.backColor)
     {
         const std::wstring none;
-        const RECT r = Screen().ToScreen(d.rect);
+        const RECT r = host.HostScale().ToScreen(d.rect);
         HWND window = ::CreateWindowExW(d.border ? WS_EX_CLIENTEDGE : 0, kPictureClass, none.c_str(),
                                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.left, r.top,
                                         r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                         toolkit_.Instance(), static_cast<WindowObject*>(this));
-        Adopt(window, Screen());
+        Adopt(window, host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
         if (d.acceptsDrops && window_ != nullptr) {
             ::DragAcceptFiles(window_, TRUE);
@@ -82,34 +84,49 @@ public:
     [[nodiscard]] HWND HostWindow() const override { return window_; }
     [[nodiscard]] image::Rgb HostBackColour() const override { return back_; }
     [[nodiscard]] Win32Toolkit& HostToolkit() const override { return toolkit_; }
+    [[nodiscard]] const Scale& HostScale() const override { return scale_; }
 
     void SetPicture(const image::Image& picture) override
     {
-        const image::Image shown = ScaledNearest(picture, Screen());
-        int width = surface_.Width();
-        int height = surface_.Height();
-        if (autoSize_) {
-            width = shown.width;
-            height = shown.height;
-            Resize(picture.width + 2 * border_, picture.height + 2 * border_);
-        }
-        surface_.SetPicture(shown, width, height);
+        picture_ = picture;
+        pictureSet_ = true;
+        ShowPicture();
         Repaint();
     }
     void Cls() override
     {
+        drawn_.clear();
         surface_.Clear();
         Repaint();
     }
     void PrintText(int x, int y, const std::string& text) override
     {
-        surface_.DrawText(Screen().ToScreen(x), Screen().ToScreen(y), Widen(text), CurrentFont(), RGB(0, 0, 0));
+        Record({x, y, Widen(text), fontPoints_, {}});
         Repaint();
     }
-    void SetFontSize(double points) override { font_ = CreateMessageFont(points); }
+    void SetFontSize(double points) override
+    {
+        fontPoints_ = points;
+        font_ = CreateMessageFont(points, scale_.Dpi());
+    }
     void DrawIcon(int x, int y, const image::Image& icon) override
     {
-        surface_.DrawImage(Screen().ToScreen(x), Screen().ToScreen(y), ScaledNearest(icon, Screen()));
+        Record({x, y, {}, {}, icon});
+        Repaint();
+    }
+    // The picture and every drawing since the last Cls drawn anew on the new
+    // scale: pixels enlarged from the design, text set in a font of that size.
+    void ScaleTo(const Scale& scale, HFONT font) override
+    {
+        ChildWindow::ScaleTo(scale, font);
+        if (fontPoints_) {
+            font_ = CreateMessageFont(*fontPoints_, scale_.Dpi());
+        }
+        ShowPicture();
+        surface_.Clear();
+        for (const Drawing& drawing : drawn_) {
+            Draw(drawing);
+        }
         Repaint();
     }
     void OnMouseDown(std::function<void(int, double, double)> handler) override { mouseDown_ = std::move(handler); }
@@ -130,6 +147,12 @@ public:
             HDC dc = ::BeginPaint(window, &paint);
             surface_.PaintTo(dc, paint.rcPaint);
             ::EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            RECT all;
+            ::GetClientRect(window, &all);
+            surface_.PaintTo(reinterpret_cast<HDC>(wParam), all);
             return 0;
         }
         case WM_LBUTTONDOWN:
@@ -169,8 +192,63 @@ private:
                             Screen().ToDesign(GET_Y_LPARAM(lParam)));
         return 0;
     }
-    [[nodiscard]] const Scale& Screen() const { return toolkit_.Scaling(); }
-    HFONT CurrentFont() const { return font_ ? font_.Get() : toolkit_.GuiFont(); }
+    [[nodiscard]] const Scale& Screen() const { return scale_; }
+    // Text or an icon, in design pixels, as the program drew it.
+    struct Drawing {
+        int x;
+        int y;
+        std::wstring text;
+        std::optional<double> points;  // the font size it was printed in; none: the interface font
+        image::Image icon;             // when there is no text
+
+        [[nodiscard]] bool Same(const Drawing& o) const
+        {
+            return x == o.x && y == o.y && text == o.text && points == o.points && icon.width == o.icon.width &&
+                   icon.height == o.icon.height && icon.argb == o.icon.argb;
+        }
+    };
+    // Draws it and keeps it for a change of scale; the same drawing again
+    // adds nothing (a prompt printed at every pass must not pile up).
+    void Record(Drawing drawing)
+    {
+        Draw(drawing);
+        if (std::none_of(drawn_.begin(), drawn_.end(), [&](const Drawing& d) { return d.Same(drawing); })) {
+            drawn_.push_back(std::move(drawing));
+        }
+    }
+    void Draw(const Drawing& drawing)
+    {
+        const int x = Screen().ToScreen(drawing.x);
+        const int y = Screen().ToScreen(drawing.y);
+        if (drawing.text.empty()) {
+            if (drawing.icon.Empty()) {
+                return;
+            }
+            surface_.DrawImage(x, y, ScaledNearest(drawing.icon, Screen()));
+            return;
+        }
+        UniqueFont other;
+        HFONT font = CurrentFont();
+        if (drawing.points != fontPoints_) {
+            other = drawing.points ? CreateMessageFont(*drawing.points, Screen().Dpi()) : UniqueFont();
+            font = other ? other.Get() : toolkit_.GuiFont(Screen());
+        }
+        surface_.DrawText(x, y, drawing.text, font, RGB(0, 0, 0));
+    }
+    // The picture at this scale; an autosized box takes its size.
+    void ShowPicture()
+    {
+        const image::Image shown = ScaledNearest(picture_, Screen());
+        int width = Screen().ToScreen(rect_.width) - 2 * border_;
+        int height = Screen().ToScreen(rect_.height) - 2 * border_;
+        if (autoSize_ && pictureSet_) {
+            width = shown.width;
+            height = shown.height;
+            Resize(picture_.width + 2 * border_, picture_.height + 2 * border_);
+        }
+        surface_.SetPicture(shown, width, height);
+    }
+    HFONT CurrentFont() const { return font_ ? font_.Get() : toolkit_.GuiFont(Screen()); }
     void Repaint()
     {
         if (window_ != nullptr) {
@@ -184,6 +262,10 @@ private:
     int border_;
     DrawingSurface surface_;
     UniqueFont font_;  // none until SetFontSize: the toolkit's interface font
+    std::optional<double> fontPoints_;
+    image::Image picture_;  // in design pixels
+    bool pictureSet_ = false;
+    std::vector<Drawing> drawn_;  // since the last Cls
     std::function<void(int, double, double)> mouseDown_;
     std::function<void(int, double, double)> mouseMove_;
     std::function<void(const DropData&)> dropped_;

@@ -29,7 +29,7 @@ Win32Toolkit::Win32Toolkit()
     : instance_(::GetModuleHandleW(nullptr)),
       thread_(::GetCurrentThreadId()),
       scale_(StartDpiAwareness()),  // before any font or window, which take the scale from it
-      guiFont_(CreateMessageFont())
+      guiFont_(CreateMessageFontForDpi(scale_.Dpi()))
 {
     RegisterWindowClasses(instance_);
     MSG ignored;
@@ -37,6 +37,20 @@ Win32Toolkit::Win32Toolkit()
 }
 
 Win32Toolkit::~Win32Toolkit() { notices_.clear(); }
+
+HFONT Win32Toolkit::GuiFont(const Scale& scale)
+{
+    if (scale.Dpi() == scale_.Dpi()) {
+        return guiFont_.Get();
+    }
+    for (const auto& [dpi, font] : scaledFonts_) {
+        if (dpi == scale.Dpi()) {
+            return font.Get();
+        }
+    }
+    scaledFonts_.emplace_back(scale.Dpi(), CreateMessageFontForDpi(scale.Dpi()));
+    return scaledFonts_.back().second.Get();
+}
 
 std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormDesign& design)
 {
@@ -176,19 +190,24 @@ void Win32Toolkit::Post(std::function<void()> task)
 
 std::vector<PixelRect> Win32Toolkit::ScreenAreas() const
 {
-    std::vector<PixelRect> areas;
+    struct Found {
+        Scale scale;
+        std::vector<PixelRect> areas;
+    } found{mainForm_ != nullptr ? mainForm_->Scaling() : scale_, {}};
     const auto add = [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
         MONITORINFO info{};
         info.cbSize = sizeof info;
         if (::GetMonitorInfoW(monitor, &info)) {
+            auto& f = *reinterpret_cast<Found*>(data);
             const RECT& r = info.rcWork;
-            reinterpret_cast<std::vector<PixelRect>*>(data)->push_back(
-                {r.left, r.top, r.right - r.left, r.bottom - r.top});
+            const int left = f.scale.ToDesignRounded(r.left);
+            const int top = f.scale.ToDesignRounded(r.top);
+            f.areas.push_back({left, top, f.scale.ToDesignRounded(r.right) - left, f.scale.ToDesignRounded(r.bottom) - top});
         }
         return TRUE;
     };
-    ::EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&areas));
-    return areas;
+    ::EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&found));
+    return found.areas;
 }
 
 void Win32Toolkit::ScreensChanged()

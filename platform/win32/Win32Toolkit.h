@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Toolkit.h"
@@ -31,7 +32,8 @@ public:
     // A waitable handle, waited on with the message queue.
     std::unique_ptr<ReadyWatch> WatchReady(SystemWaitable object, std::function<void()> ready) override;
     void Post(std::function<void()> task) override;
-    // Each monitor's work area.
+    // Each monitor's work area, in the design pixels of the main window's
+    // scale (the start scale before there is one), as its position is.
     std::vector<PixelRect> ScreenAreas() const override;
     void OnScreensChanged(std::function<void()> handler) override { screensChanged_ = std::move(handler); }
     // For the windows of the toolkit: the display or the work area changed.
@@ -45,7 +47,11 @@ public:
     // For the windows of the toolkit.
     [[nodiscard]] HINSTANCE Instance() const { return instance_; }
     [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
-    // Design pixels to the screen's: the scale of the desktop when the toolkit started.
+    // The interface font for a window on this scale, made once per scale and
+    // kept while the toolkit lives (the windows that use it may outlive a change).
+    [[nodiscard]] HFONT GuiFont(const Scale& scale);
+    // Design pixels to the screen's: the scale of the desktop when the toolkit
+    // started, which a new form takes until the system gives it its own.
     [[nodiscard]] const Scale& Scaling() const { return scale_; }
     void FormCreated(Win32Form* form, bool mainWindow);
     void FormDestroyed(Win32Form* form);
@@ -76,6 +82,7 @@ private:
     DWORD thread_;
     Scale scale_;
     UniqueFont guiFont_;
+    std::vector<std::pair<int, UniqueFont>> scaledFonts_;  // by dots per inch, besides the start scale's
     std::deque<std::function<void()>> tasks_;
     std::vector<Win32Form*> forms_;
     Win32Form* mainForm_ = nullptr;

@@ -29,6 +29,10 @@ public:
     }
     // The window went away (destroyed by its parent or the end of the program).
     virtual void WindowGone() {}
+    // Its form moved to a screen of another scale: the window takes its design
+    // place and size on that scale, and `font` (the interface font there) when
+    // it shows text.
+    virtual void ScaleTo(const Scale&, HFONT) {}
 
     // The object behind a window, or null for a window the toolkit did not make.
     static WindowObject* Of(HWND window);
@@ -59,6 +63,8 @@ public:
     [[nodiscard]] virtual HWND HostWindow() const = 0;
     [[nodiscard]] virtual image::Rgb HostBackColour() const = 0;
     [[nodiscard]] virtual Win32Toolkit& HostToolkit() const = 0;
+    // The scale of the host's form: controls are made at their design place on it.
+    [[nodiscard]] virtual const Scale& HostScale() const = 0;
     // Puts the new child in its place in the focus order (lowest tabIndex first).
     void PlaceInTabOrder(HWND child, int tabIndex);
     // Answers WM_COMMAND and the colour requests of child controls; true when handled.
@@ -127,6 +133,16 @@ public:
     }
     [[nodiscard]] PixelRect Rect() const override { return rect_; }
     void WindowGone() override { window_ = nullptr; }
+    void ScaleTo(const Scale& scale, HFONT font) override
+    {
+        scale_ = scale;
+        if (window_ != nullptr) {
+            const RECT r = scale_.ToScreen(rect_);
+            ::SetWindowPos(window_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
 
     [[nodiscard]] HWND Window() const { return window_; }
 
