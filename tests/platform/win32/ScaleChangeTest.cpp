@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildWindows.h"
 #include "toolkit/Toolkit.h"
 #include "win32/Scale.h"
 #include "win32/Win32Form.h"
@@ -26,36 +27,6 @@ constexpr std::uint32_t kPeach = 0xFFCA88;
 constexpr std::uint32_t kBrown = 0x8D3E15;
 
 HWND Hwnd(Form& form) { return dynamic_cast<win32::Win32Form&>(form).HostWindow(); }
-
-// The children of `parent` (at any depth) of that class and, when given, that text.
-std::vector<HWND> Descendants(HWND parent, const wchar_t* className, const wchar_t* text = nullptr)
-{
-    struct Search {
-        const wchar_t* className;
-        const wchar_t* text;
-        std::vector<HWND> found;
-    } search{className, text, {}};
-    ::EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            wchar_t name[64] = {};
-            wchar_t caption[256] = {};
-            ::GetClassNameW(window, name, 64);
-            ::GetWindowTextW(window, caption, 256);
-            if (_wcsicmp(name, s.className) == 0 && (s.text == nullptr || std::wcscmp(caption, s.text) == 0)) {
-                s.found.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-HWND Descendant(HWND parent, const wchar_t* className, const wchar_t* text = nullptr)
-{
-    const std::vector<HWND> found = Descendants(parent, className, text);
-    return found.empty() ? nullptr : found.front();
-}
 
 // A child's rectangle in its parent's client pixels.
 RECT PlaceInParent(HWND child)
@@ -223,7 +194,7 @@ TEST_F(ScaleChange, HerCutOutWindowPicturesAndTextFollowTheScaleToTheSuggestedPl
 
         ExpectRect(PlaceInParent(boxes[0]), scale.ToScreen(PixelRect{144, 64, 66, 128}), "her character");
         ExpectRect(PlaceInParent(boxes[1]), scale.ToScreen(PixelRect{0, 0, 144, 192}), "the balloon");
-        ExpectRect(PlaceInParent(Descendant(boxes[1], L"MascotShape")), scale.ToScreen(PixelRect{56, 72, 8, 8}),
+        ExpectRect(PlaceInParent(FindDescendant(boxes[1], L"MascotShape")), scale.ToScreen(PixelRect{56, 72, 8, 8}),
                    "the marker");
 
         // The character enlarged pixel by pixel from the design: the green of the
@@ -253,7 +224,7 @@ TEST_F(ScaleChange, HerCutOutWindowPicturesAndTextFollowTheScaleToTheSuggestedPl
         her->Move(left + 3, her->Top());
         EXPECT_EQ(her->Left(), left + 3);
         marker->Move(56, 87);
-        ExpectRect(PlaceInParent(Descendant(boxes[1], L"MascotShape")), scale.ToScreen(PixelRect{56, 87, 8, 8}),
+        ExpectRect(PlaceInParent(FindDescendant(boxes[1], L"MascotShape")), scale.ToScreen(PixelRect{56, 87, 8, 8}),
                    "the marker moved a row");
         marker->Move(56, 72);
     }
@@ -268,11 +239,11 @@ TEST_F(ScaleChange, ADialogTakesItsDesignGeometryAndAFontOfTheNewSize)
     const auto button = dialog->AddButton({{232, 84, 81, 25}, "決定", 3});
     const auto label = dialog->AddLabel({{8, 88, 10, 12}, "ファイル場所", true});
     HWND window = Hwnd(*dialog);
-    HWND nativeButton = Descendant(window, L"Button", L"決定");
-    HWND nativeLabel = Descendant(window, L"Static");
-    HWND checkBox = Descendant(window, L"Button", L"メイドさんを常に前面に表示する");
-    HWND groupBox = Descendant(window, L"Button", L"Formの設定");
-    HWND nativeText = Descendant(window, L"Edit");
+    HWND nativeButton = FindDescendant(window, L"Button", L"決定");
+    HWND nativeLabel = FindDescendant(window, L"Static");
+    HWND checkBox = FindDescendant(window, L"Button", L"メイドさんを常に前面に表示する");
+    HWND groupBox = FindDescendant(window, L"Button", L"Formの設定");
+    HWND nativeText = FindDescendant(window, L"Edit");
     ASSERT_TRUE(nativeButton && nativeLabel && checkBox && groupBox && nativeText);
     const LONG fontAtStart = FontHeight(nativeButton);
     const int labelWidthAtStart = label->Rect().width;
@@ -297,7 +268,7 @@ TEST_F(ScaleChange, ADialogTakesItsDesignGeometryAndAFontOfTheNewSize)
         ExpectRect(PlaceInParent(nativeButton), scale.ToScreen(PixelRect{232, 84, 81, 25}), "the button");
         ExpectRect(PlaceInParent(nativeText), scale.ToScreen(PixelRect{80, 84, 150, 20}),
                    "the text box");
-        ExpectRect(PlaceInParent(Descendant(window, L"MascotFrame")), scale.ToScreen(PixelRect{8, 8, 300, 70}),
+        ExpectRect(PlaceInParent(FindDescendant(window, L"MascotFrame")), scale.ToScreen(PixelRect{8, 8, 300, 70}),
                    "the frame");
         ExpectRect(PlaceInParent(checkBox), scale.ToScreen(PixelRect{16, 20, 257, 17}), "the check box in the frame");
         ExpectRect(PlaceInParent(groupBox), scale.ToScreen(PixelRect{0, 0, 300, 70}), "the frame's outline");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildWindows.h"
 #include "Utf8.h"
 #include "toolkit/Toolkit.h"
 #include "win32/Win32Form.h"
@@ -20,32 +21,6 @@
 namespace {
 
 using namespace platform;
-
-// The first window under `parent` (at any depth) of the class and, when given, the text.
-HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text = {})
-{
-    struct Search {
-        std::wstring className;
-        std::wstring text;
-        HWND found = nullptr;
-    } search{className, text};
-    ::EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            wchar_t name[64] = {};
-            wchar_t caption[256] = {};
-            ::GetClassNameW(window, name, 64);
-            ::GetWindowTextW(window, caption, 256);
-            if (_wcsicmp(name, s.className.c_str()) == 0 && (s.text.empty() || s.text == caption)) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 class Win32ToolkitTest : public ::testing::Test {
 protected:
