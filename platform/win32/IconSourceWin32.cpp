@@ -84,7 +84,14 @@ public:
             return nullptr;  // a device (CON, NUL, a pipe) or a folder: nothing the shell should open
         }
         const std::wstring wide = Widen(path);
-        const UniqueIcon icon(::ExtractIconW(::GetModuleHandleW(nullptr), wide.c_str(), 0));
+        // At the design size of 32 pixels, whatever the screen's scale (ExtractIconW
+        // gives the system's icon size, 48 at 144 dpi): the picture boxes enlarge it.
+        HICON first = nullptr;
+        UINT id = 0;
+        if (::PrivateExtractIconsW(wide.c_str(), 0, 32, 32, &first, &id, 1, 0) != 1 || first == nullptr) {
+            first = ::ExtractIconW(::GetModuleHandleW(nullptr), wide.c_str(), 0);
+        }
+        const UniqueIcon icon(first);
         if (!icon) {
             return nullptr;
         }

@@ -232,6 +232,7 @@ void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
     // window, where it stood, ending where the visible part ends, so nothing
     // outside the region is left to show in any colour (with a region alone,
     // some systems draw what it cuts away black).
+    const POINT origin = ClientOrigin();  // before the frame goes
     keptRect_ = visible;
     designWidth_ = visible.left + visible.width;
     designHeight_ = visible.top + visible.height;
@@ -240,7 +241,7 @@ void Win32Form::KeepOnlyClientRect(const PixelRect& visible)
                                     WS_BORDER | WS_DLGFRAME);
     style |= WS_POPUP;
     ::SetWindowLongPtrW(window_, GWL_STYLE, style);
-    CutToClientRect(ClientOrigin());
+    CutToClientRect(origin);
 }
 
 void Win32Form::CutToClientRect(POINT origin)
