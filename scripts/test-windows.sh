@@ -491,7 +491,7 @@ LINKS
   grep -A4 'Failure' "$log" | head -20
 }
 
-# --- The release at the desktop scales of 96, 144 and 192 dpi, in a prefix of its own. ---
+# --- The release and its dialogs at the desktop scales of 96, 144 and 192 dpi, in a prefix of its own. ---
 scales() {
   [ -n "$zip" ] || { fail "no release zip in build/packages"; return; }
   new_prefix "$GUI_SESSION_DIR/wine-scales" || { fail "wineboot could not make a prefix"; return; }
@@ -502,7 +502,7 @@ scales() {
     PASS:) pass "$what" ;;
     FAIL:) fail "$what" ;;
     esac
-  done < <(bash "$root/tests/windows/scale_test.sh" "$folder" "$GUI_SESSION_DIR")
+  done < <(bash "$root/tests/windows/scale_test.sh" "$folder" "$GUI_SESSION_DIR" "$bin_dir")
   end_prefix
 }
 
