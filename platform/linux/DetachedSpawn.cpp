@@ -2,54 +2,60 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+extern char** environ;
+
 namespace platform {
 namespace {
 
-void WriteError(int fd, int error)
-{
-    while (::write(fd, &error, sizeof error) < 0 && errno == EINTR) {
+// Blocks every signal in the calling thread while it lives: no handler of ours
+// may run in a child that shares our memory.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked()
+    {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &before_);
     }
-}
+    ~AllSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
 
-// In the grandchild: only async-signal-safe calls from here until exec.
-[[noreturn]] void BecomeProgram(const char* program, char* const* argv, const char* folder, int devNull, int report)
-{
-    if (::chdir(folder) != 0 && ::chdir("/") != 0) {
-        WriteError(report, errno);
-        ::_exit(127);
+private:
+    sigset_t before_;
+};
+
+// What the program starts with: every signal handled by default and none blocked.
+struct SpawnAttributes {
+    SpawnAttributes()
+    {
+        ::posix_spawnattr_init(&attributes);
+        sigset_t set;
+        ::sigfillset(&set);
+        ::posix_spawnattr_setsigdefault(&attributes, &set);
+        ::sigemptyset(&set);
+        ::posix_spawnattr_setsigmask(&attributes, &set);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
-    if (::dup2(devNull, STDIN_FILENO) < 0) {
-        WriteError(report, errno);
-        ::_exit(127);
-    }
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) {
-        ::sigaction(sig, &byDefault, nullptr);
-    }
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (report > STDERR_FILENO + 1) {
-        ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(report - 1), 0);
-    }
-    ::close_range(static_cast<unsigned>(report + 1), ~0u, 0);
-    ::execv(program, argv);
-    WriteError(report, errno);
-    ::_exit(127);
-}
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    posix_spawnattr_t attributes;
+};
 
 }  // namespace
 
 int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingFolder)
 {
-    // Everything the children need is made before fork: after it only
-    // async-signal-safe calls are allowed, as other threads may hold locks.
+    // Everything the children need is made before they are: the intermediate
+    // process shares our memory until it ends, and other threads may hold locks.
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
@@ -60,44 +66,46 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
     if (devNull < 0) {
         return errno;
     }
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        const int error = errno;
-        ::close(devNull);
-        return error;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(devNull);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return error;
-    }
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        ::setsid();
-        const pid_t grandchild = ::fork();
-        if (grandchild < 0) {
-            WriteError(pipeFds[1], errno);
-            ::_exit(1);
+    const SpawnAttributes spawn;
+    // Written by the intermediate process, which shares our memory.
+    volatile int error = 0;
+    pid_t child = -1;
+    {
+        const AllSignalsBlocked blocked;
+        // Neither step copies our address space: the intermediate process runs
+        // on our memory while we wait (vfork), and the program is started from
+        // it the same way (posix_spawn), so starting costs the same whatever
+        // pictures she holds. The intermediate makes the session and ends at
+        // once, so the program is adopted by init (or the session's reaper)
+        // and is not the leader of its session. Only system calls run in it.
+        child = ::vfork();
+        if (child == 0) {
+            ::setsid();
+            if (::chdir(workingFolder.c_str()) != 0 && ::chdir("/") != 0) {
+                error = errno;
+                ::_exit(127);
+            }
+            if (::dup2(devNull, STDIN_FILENO) < 0) {
+                error = errno;
+                ::_exit(127);
+            }
+            ::close_range(STDERR_FILENO + 1, ~0u, 0);
+            pid_t started = -1;
+            const int spawned = ::posix_spawn(&started, program.c_str(), nullptr, &spawn.attributes, argv.data(), environ);
+            error = spawned;
+            ::_exit(spawned == 0 ? 0 : 127);
         }
-        if (grandchild > 0) {
-            ::_exit(0);  // the program is adopted by init (or the session's reaper)
+        if (child < 0) {
+            error = errno;
         }
-        BecomeProgram(program.c_str(), argv.data(), workingFolder.c_str(), devNull, pipeFds[1]);
     }
-    ::close(pipeFds[1]);
     ::close(devNull);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child > 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    int error = 0;
-    ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    ::close(pipeFds[0]);
-    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+    return error;
 }
 
 }  // namespace platform

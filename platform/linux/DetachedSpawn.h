@@ -11,8 +11,9 @@ namespace platform {
 // folder (the root folder when that cannot be entered), standard input from
 // /dev/null, default signal handling and only the standard streams inherited.
 // The intermediate process is waited for, so no zombie is left. Returns 0 once
-// the program runs, or the errno of the step that failed (exec's error is passed
-// back through a close-on-exec pipe).
+// the program runs, or the errno of the step that failed (exec's error
+// included). Nothing of our address space is copied, so the time it takes does
+// not grow with the memory she holds.
 int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingFolder);
 
 }  // namespace platform
