@@ -1,22 +1,29 @@
 #include "LocalInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "InstanceChannel.h"
 
@@ -55,31 +62,80 @@ bool ParseCommand(const QByteArray& word, InstanceCommand& command)
 }
 
 // Whether the other end of a connected local socket runs as this user.
-bool PeerIsThisUser(qintptr descriptor)
+bool PeerIsThisUser(int descriptor)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
         return false;
     }
     return peer.uid == ::getuid();
 }
 
-// The running program's end: holds the lock for its life and answers each
-// later start with "ok" once its command is queued.
+// The address of the socket file, or false when the path is too long for one.
+bool SocketAddress(const QByteArray& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+// Writes all of `bytes` to a connected socket; false on an error.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 1000) > 0) {
+                    continue;
+                }
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+// One later start's connection: its line is read as it comes, answered and closed.
+struct Connection {
+    int fd;
+    std::string line;
+    std::unique_ptr<QSocketNotifier> readable;
+};
+
+// The running program's end: holds the lock for its life, listens on the
+// socket (watched by the event loop) and answers each later start with "ok"
+// once its command is queued.
 class LocalSocketInbox final : public InstanceInbox {
 public:
-    LocalSocketInbox(int lockFd, std::unique_ptr<QLocalServer> server) : lockFd_(lockFd), server_(std::move(server))
+    LocalSocketInbox(int lockFd, int listenFd, QByteArray socketPath)
+        : lockFd_(lockFd), listenFd_(listenFd), socketPath_(std::move(socketPath))
     {
-        if (server_) {
-            QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { Accept(); });
+        if (listenFd_ >= 0) {
+            listening_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
+            QObject::connect(listening_.get(), &QSocketNotifier::activated, listening_.get(), [this] { Accept(); });
         }
     }
     ~LocalSocketInbox() override
     {
-        if (server_) {
-            server_->close();  // removes the socket file
-            server_.reset();
+        for (auto& connection : connections_) {
+            connection->readable.reset();
+            ::close(connection->fd);
+        }
+        if (listenFd_ >= 0) {
+            listening_.reset();
+            ::close(listenFd_);
+            ::unlink(socketPath_.constData());
         }
         ::close(lockFd_);  // lets the next start run
     }
@@ -96,73 +152,157 @@ public:
 private:
     void Accept()
     {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!PeerIsThisUser(socket->socketDescriptor())) {
-                socket->abort();
+        for (;;) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) {
+                    continue;
+                }
+                return;  // none waiting (EAGAIN), or no room for one now
+            }
+            if (!PeerIsThisUser(fd)) {
+                ::close(fd);
                 continue;
             }
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Read(*socket); });
-            if (socket->bytesAvailable() > 0) {
-                Read(*socket);
+            auto connection = std::make_unique<Connection>(Connection{fd, {}, nullptr});
+            Connection* raw = connection.get();
+            connection->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(connection->readable.get(), &QSocketNotifier::activated, connection->readable.get(),
+                             [this, raw] { Read(*raw); });
+            connections_.push_back(std::move(connection));
+            Read(*raw);
+        }
+    }
+
+    void Read(Connection& connection)
+    {
+        char bytes[kMaxLine + 1];
+        for (;;) {
+            const ssize_t got = ::recv(connection.fd, bytes, sizeof bytes, 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && errno == EAGAIN) {
+                return;  // the rest of the line comes later
+            }
+            if (got <= 0) {
+                Close(connection);  // gone before its line ended
+                return;
+            }
+            connection.line.append(bytes, static_cast<std::size_t>(got));
+            const std::size_t end = connection.line.find('\n');
+            if (end != std::string::npos) {
+                Answer(connection, QByteArray(connection.line.data(), static_cast<qsizetype>(end)).trimmed());
+                return;
+            }
+            if (connection.line.size() > static_cast<std::size_t>(kMaxLine)) {
+                Close(connection);
+                return;
             }
         }
     }
 
-    void Read(QLocalSocket& socket)
+    void Answer(Connection& connection, const QByteArray& word)
     {
-        if (!socket.canReadLine()) {
-            if (socket.bytesAvailable() > kMaxLine) {
-                socket.abort();
-            }
-            return;
-        }
-        const QByteArray word = socket.readLine(kMaxLine + 1).trimmed();
         InstanceCommand command{};
         if (!ParseCommand(word, command)) {
-            socket.write("unknown\n");
-            socket.flush();
-            socket.disconnectFromServer();
-            return;
+            WriteAll(connection.fd, "unknown\n");
+        } else {
+            received_.push_back(command);
+            // Written now, not from the event loop: a quit may end the program
+            // before the loop runs again.
+            WriteAll(connection.fd, "ok\n");
         }
-        received_.push_back(command);
-        socket.write("ok\n");
-        // Written now, not from the event loop: a quit may end the program
-        // before the loop runs again.
-        socket.flush();
-        socket.disconnectFromServer();
+        Close(connection);
+    }
+
+    void Close(Connection& connection)
+    {
+        connection.readable->setEnabled(false);
+        ::close(connection.fd);
+        // Destroyed later: this may run inside the notifier's own signal.
+        connection.readable.release()->deleteLater();
+        std::erase_if(connections_, [&](const std::unique_ptr<Connection>& c) { return c.get() == &connection; });
     }
 
     int lockFd_;
-    std::unique_ptr<QLocalServer> server_;
+    int listenFd_;
+    QByteArray socketPath_;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::vector<std::unique_ptr<Connection>> connections_;
     std::deque<InstanceCommand> received_;
 };
 
 // Hands the command to the program listening at `path`. False when nobody
 // listens there (yet); true, with `answered` telling whether it said "ok", once
 // connected.
-bool SendCommand(const QString& path, InstanceCommand command, QDeadlineTimer deadline, bool& answered)
+bool SendCommand(const QByteArray& path, InstanceCommand command, QDeadlineTimer deadline, bool& answered)
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+    sockaddr_un address{};
+    if (!SocketAddress(path, address)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
         return false;
     }
     answered = false;
-    socket.write(CommandWord(command));
-    socket.write("\n");
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-        return true;
-    }
-    QByteArray answer;
-    while (!answer.contains('\n') && answer.size() <= kMaxLine) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            break;
+    const std::string line = std::string(CommandWord(command)) + "\n";
+    if (WriteAll(fd, line)) {
+        std::string answer;
+        char bytes[kMaxLine + 1];
+        while (answer.find('\n') == std::string::npos && answer.size() <= static_cast<std::size_t>(kMaxLine)) {
+            pollfd ready{fd, POLLIN, 0};
+            const int left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+            const int polled = ::poll(&ready, 1, left);
+            if (polled < 0 && errno == EINTR) {
+                continue;
+            }
+            if (polled <= 0) {
+                break;
+            }
+            const ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            answer.append(bytes, static_cast<std::size_t>(got));
         }
-        answer += socket.readAll();
+        answered = QByteArray::fromStdString(answer).trimmed() == "ok";
     }
-    answered = answer.trimmed() == "ok";
+    ::close(fd);
     return true;
+}
+
+// A socket listening at `path` that only this user may connect to; -1 with
+// `error` set when it cannot be made.
+int Listen(const QByteArray& path, std::string& error)
+{
+    sockaddr_un address{};
+    if (!SocketAddress(path, address)) {
+        error = "名前が長すぎます";
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    ::unlink(path.constData());  // a socket a crashed program left
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(path.constData());
+        return -1;
+    }
+    return fd;
 }
 
 std::string Describe(const char* what, const QString& path, const std::string& reason)
@@ -238,16 +378,13 @@ InstanceClaim ClaimInstance(InstanceCommand command, bool startIfNone)
                 claim.outcome = InstanceClaim::Outcome::NoneRuns;
                 return claim;
             }
-            QLocalServer::removeServer(socketPath);  // a socket a crashed program left
-            auto server = std::make_unique<QLocalServer>();
-            server->setSocketOptions(QLocalServer::UserAccessOption);
-            if (!server->listen(socketPath)) {
-                claim.error = qt::Describe("他の起動からの指示を受け取れません", socketPath,
-                                           server->errorString().toStdString());
-                server.reset();
+            std::string why;
+            const int listenFd = qt::Listen(QFile::encodeName(socketPath), why);
+            if (listenFd < 0) {
+                claim.error = qt::Describe("他の起動からの指示を受け取れません", socketPath, why);
             }
             claim.outcome = InstanceClaim::Outcome::ThisOneRuns;
-            claim.inbox = std::make_unique<qt::LocalSocketInbox>(lockFd, std::move(server));
+            claim.inbox = std::make_unique<qt::LocalSocketInbox>(lockFd, listenFd, QFile::encodeName(socketPath));
             return claim;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -256,7 +393,7 @@ InstanceClaim ClaimInstance(InstanceCommand command, bool startIfNone)
             return claim;
         }
         bool answered = false;
-        if (qt::SendCommand(socketPath, command, deadline, answered)) {
+        if (qt::SendCommand(QFile::encodeName(socketPath), command, deadline, answered)) {
             ::close(lockFd);
             if (answered) {
                 claim.outcome = InstanceClaim::Outcome::HandedOver;

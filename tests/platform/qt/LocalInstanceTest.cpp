@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "InstanceChannel.h"
 #include "LocalInstance.h"
@@ -151,6 +153,65 @@ TEST_F(LocalInstanceTest, ASocketLeftByACrashDoesNotCount)
     ASSERT_EQ(claim.outcome, Outcome::ThisOneRuns) << claim.error;
     EXPECT_TRUE(claim.error.empty()) << claim.error;
     EXPECT_EQ(ClaimElsewhere(InstanceCommand::ToggleBalloon, true).outcome, Outcome::HandedOver);
+}
+
+// What a client that writes by hand gets back, from another thread while this
+// one handles events: each piece is sent once the one before was read.
+std::string AnswerTo(const std::filesystem::path& socket, const std::vector<std::string>& pieces)
+{
+    std::atomic<bool> done = false;
+    std::string answer;
+    std::thread client([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socket.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            for (const std::string& piece : pieces) {
+                ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+                // Nothing tells when the server has read a piece: a pause makes
+                // it likely that it reads each alone; the answers hold either way.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::shutdown(fd, SHUT_WR);
+            char bytes[64];
+            for (ssize_t got; (got = ::recv(fd, bytes, sizeof bytes, 0)) > 0;) {
+                answer.append(bytes, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(fd);
+        done = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);  // wakes the wait
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    client.join();
+    return answer;
+}
+
+TEST_F(LocalInstanceTest, ALineIsAnsweredHoweverItArrivesAndOnlyAKnownWordCounts)
+{
+    InstanceClaim first = platform::ClaimInstance(InstanceCommand::ShowBalloon, true);
+    ASSERT_EQ(first.outcome, Outcome::ThisOneRuns) << first.error;
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string answer;
+        std::vector<InstanceCommand> queued;
+    };
+    const Case cases[] = {
+        {{"tog", "gle\n"}, "ok\n", {InstanceCommand::ToggleBalloon}},
+        {{"  quit \r\n"}, "ok\n", {InstanceCommand::Quit}},
+        {{"hide\n"}, "unknown\n", {}},
+        {{std::string(40, 's')}, "", {}},  // too long for a command: closed unanswered
+        {{"sh"}, "", {}},                  // gone before the line ended
+    };
+    for (const Case& c : cases) {
+        const std::string& shown = c.pieces.front();
+        EXPECT_EQ(AnswerTo(SocketPath(), c.pieces), c.answer) << shown;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first.inbox->TakeCommands(), c.queued) << shown;
+    }
 }
 
 TEST_F(LocalInstanceTest, EachDisplayHasItsOwnMaid)
