@@ -162,11 +162,23 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   export WINEPREFIX=$GUI_SESSION_DIR/wine-prefix WINEDEBUG=-all
   wineboot -i >/dev/null 2>&1
   wine_dir=$GUI_SESSION_DIR/wine-her
-  mkdir -p "$wine_dir" && cp "$win_bin/mascot.exe" "$wine_dir/" && cp -r "$GUI_SESSION_DIR/Data" "$wine_dir/"
+  # Stripped, as the release zip has it: Wine reads a program's sections into
+  # memory, and the debug information of this build would count 14 MB.
+  mkdir -p "$wine_dir" && x86_64-w64-mingw32-strip -o "$wine_dir/mascot.exe" "$win_bin/mascot.exe" &&
+    cp -r "$GUI_SESSION_DIR/Data" "$wine_dir/"
   # Enter starts a Windows program that ends at once without a window.
   printf 'C:\\windows\\system32\\rundll32.exe\r\n%.0s' $(seq 1 12) >"$wine_dir/Data/Data00.ini"
-  # wine_process NAME: the pid of the Wine process running NAME.
-  wine_process() { pgrep -f "$1" | head -1; }
+  # wine_process NAME: the pid of the Wine process running NAME in this prefix
+  # (others may run Wine programs of the same name on this machine).
+  wine_process() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+      if tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        echo "$pid"
+        return
+      fi
+    done
+  }
   (cd "$wine_dir" && exec wine ./mascot.exe </dev/null >/dev/null 2>&1) &
   gui_wait_until 20000 eval '[ -n "$(wine_process "mascot.exe")" ] && xwininfo -root -tree | grep -q "\"Form1\""' ||
     gui_fail "she did not start under Wine"
