@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <cstring>
 
@@ -45,15 +44,26 @@ std::optional<image::Image> DecodePictureWithQt(std::span<const std::uint8_t> by
 {
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     if (LooksLikeSvg(data)) {
-        QSvgRenderer renderer(data);
-        if (!renderer.isValid()) {
+        // Through Qt's SVG image plugin, loaded at the first SVG: the program
+        // does not load Qt's SVG library at start for the few icons that are
+        // drawings. The drawing keeps its proportions, centred in the square.
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, data.startsWith("\x1f\x8b") ? "svgz" : "svg");
+        QSize natural = reader.size();
+        if (!natural.isValid() || natural.isEmpty()) {
+            natural = QSize(kSvgSide, kSvgSide);
+        }
+        reader.setScaledSize(natural.scaled(kSvgSide, kSvgSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
             return std::nullopt;
         }
         QImage drawn(kSvgSide, kSvgSide, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        renderer.render(&painter);
+        painter.drawImage((kSvgSide - picture.width()) / 2, (kSvgSide - picture.height()) / 2, picture);
         painter.end();
         return FromQImage(drawn);
     }

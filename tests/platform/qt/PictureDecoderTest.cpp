@@ -60,6 +60,23 @@ TEST(QtPictureDecoder, ReadsPngXpmAndSvgAtThirtyTwo)
     }
 }
 
+TEST(QtPictureDecoder, AnSvgKeepsItsProportionsCentredInTheSquare)
+{
+    qt_test::Application();
+    // Twice as wide as tall: 32 by 16, with eight transparent rows above and below.
+    const std::string wide =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 64 32">)"
+        R"(<rect width="64" height="32" fill="#0000ff"/></svg>)";
+    const auto picture = platform::qt::DecodePictureWithQt(AsBytes(wide));
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width, 32);
+    ASSERT_EQ(picture->height, 32);
+    EXPECT_EQ(picture->At(16, 4) >> 24, 0u) << "above the drawing";
+    EXPECT_EQ(picture->At(16, 27) >> 24, 0u) << "below it";
+    EXPECT_EQ(picture->At(0, 9), 0xFF0000FFu) << "its left edge at the square's";
+    EXPECT_EQ(picture->At(31, 22), 0xFF0000FFu) << "its right edge at the square's";
+}
+
 TEST(QtPictureDecoder, RefusesWhatItCannotReadOrIsTooLarge)
 {
     qt_test::Application();
