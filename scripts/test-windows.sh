@@ -53,13 +53,17 @@ failed=0
 skipped=0
 expected=0
 pass() { passed=$((passed + 1)); echo "PASS: $*"; }
-# A failure keeps a picture of the screen in build/windows/failures/.
-failures_dir="$build_dir/failures"
+# A failure keeps a picture of the screen in build/windows/failures/ (or
+# MASCOT_FAILURES_DIR).
+failures_dir="${MASCOT_FAILURES_DIR:-$build_dir/failures}"
 fail() {
   failed=$((failed + 1))
   echo "FAIL: $*"
   mkdir -p "$failures_dir"
   import -window root "$failures_dir/failure-$failed.png" 2>/dev/null && echo "  screen: $failures_dir/failure-$failed.png"
+  # With her own output and the windows on the screen, to tell whether she ended or her window was lost.
+  cp "$GUI_SESSION_DIR/mascot.log" "$failures_dir/mascot-$failed.log" 2>/dev/null
+  xwininfo -root -tree >"$failures_dir/windows-$failed.txt" 2>&1
 }
 skip() { skipped=$((skipped + 1)); echo "SKIP: $*"; }
 # check NAME MESSAGE COMMAND...: a pass or a failure, but a check named in
@@ -87,6 +91,10 @@ export WINEARCH=win64
 shopt -s nullglob
 
 now_ms() { date +%s%3N; }
+# How long she may take to answer a key, a command or a click on the screen.
+# She answers at once when the machine is idle; how fast she is, is measured in
+# bench/, and this only bounds a wait on a loaded machine.
+readonly answer_ms=10000
 # wait_until LIMIT_MS COMMAND...: runs the command every 20 ms until it
 # succeeds (0) or the time is up (1).
 wait_until() {
@@ -98,8 +106,11 @@ wait_until() {
   done
 }
 
-# new_prefix DIR: a fresh Wine prefix there, made in the current locale.
+source "$root/tests/windows/stray_menu.sh"
+# new_prefix DIR: a fresh Wine prefix there, made in the current locale; the
+# section that makes it starts with no menu left open by the one before.
 new_prefix() {
+  close_stray_menu
   export WINEPREFIX=$1
   wineboot -i >/dev/null 2>&1
 }
@@ -214,17 +225,48 @@ window_shown() {
   id=$(window_of "$1" "$2")
   [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
-class_shown() { xwininfo -root -tree 2>/dev/null | grep -q "(\"$1\" "; }
+# The tree is read whole before it is searched: "xwininfo | grep -q" fails under
+# pipefail whenever grep finds the line before xwininfo has written the rest.
+class_shown() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) && grep -q "(\"$1\" " <<<"$tree"
+}
 stays_above() { xprop -id "$HER" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
-# Ends the notepad she started (by the process id Wine gives its window).
+# notepad_window: the id of notepad's own window once it is mapped (not its IME window).
+notepad_window() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/\("notepad.exe" "notepad.exe"\)/ && !/Default IME/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+notepad_shown() { notepad_window >/dev/null; }
+# close_notepad: ends the notepad she started, by the process id Wine gives its
+# window, once that process is known to be notepad and not her; then waits
+# until it and its windows are gone.
 close_notepad() {
   local id pid
-  id=$(xwininfo -root -tree 2>/dev/null | awk '/\("notepad.exe" "notepad.exe"\)/ && !/Default IME/ {print $1; exit}')
+  id=$(notepad_window) || { fail "notepad's window is gone before it was closed"; return 1; }
   pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = \([0-9]*\)$/\1/p')
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  wait_until 5000 eval '! class_shown notepad.exe' || echo "  (notepad did not end)"
+  if [ -z "$pid" ] || [ "$pid" = "$MASCOT_PID" ] || ! tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qi 'notepad'; then
+    fail "notepad's window names no notepad process (pid '${pid}', hers $MASCOT_PID)"
+    return 1
+  fi
+  kill "$pid"
+  wait_until 10000 eval 'is_gone "$pid" && ! class_shown notepad.exe' || { fail "notepad (pid $pid) did not end"; return 1; }
 }
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
+# her_here STEP: she still runs and her window is found again (HER, HER_X,
+# HER_Y) before STEP; a failure says which of the two it was.
+her_here() {
+  if is_gone "$MASCOT_PID"; then
+    wait "$MASCOT_PID"
+    fail "she ended (status $?) before $1"
+    tail -5 "$GUI_SESSION_DIR/mascot.log" | sed 's/^/  | /'
+    return 1
+  fi
+  wait_until 5000 find_her || { fail "her window is gone before $1"; return 1; }
+}
 
 # start_her FOLDER: starts the folder's mascot.exe from there; MASCOT_PID.
 start_her() {
@@ -235,7 +277,7 @@ start_her() {
     kill "$MASCOT_PID" 2>/dev/null
     return 1
   fi
-  if ! wait_until 5000 shows_hidden; then
+  if ! wait_until "$answer_ms" shows_hidden; then
     fail "the first pass did not lay her out hidden"
     return 1
   fi
@@ -243,8 +285,9 @@ start_her() {
 
 # quit_her: "終了", the last item of her right-click menu.
 quit_her() {
+  her_here "her right-click menu" || return
   xdotool mousemove $((HER_X + 180)) $((HER_Y + 120)) click 3
-  wait_until 3000 menu_open || { fail "her right-click menu did not open"; kill "$MASCOT_PID" 2>/dev/null; return; }
+  wait_until "$answer_ms" menu_open || { fail "her right-click menu did not open"; kill "$MASCOT_PID" 2>/dev/null; return; }
   xdotool key Up Return
   if wait_until 10000 is_gone "$MASCOT_PID"; then
     wait "$MASCOT_PID"
@@ -291,12 +334,14 @@ release() {
   if [ "$(count_colour "$first" "$green")" = 0 ]; then pass "no pure green shows"; else fail "green pixels on screen"; fi
   pass "she starts with the balloon hidden"
 
+  her_here "F12" || { end_prefix; return; }
   xdotool key --window "$HER" F12
-  if wait_until 3000 shows_balloon; then pass "F12 shows the balloon"; else fail "F12 did not show the balloon"; fi
+  if wait_until "$answer_ms" shows_balloon; then pass "F12 shows the balloon"; else fail "F12 did not show the balloon"; fi
   local top_before
   top_before=$(marker_top "$(shot shown)")
+  her_here "Down" || { end_prefix; return; }
   xdotool key --window "$HER" Down
-  if [ -n "$top_before" ] && wait_until 3000 marker_at $((top_before + 15)); then
+  if [ -n "$top_before" ] && wait_until "$answer_ms" marker_at $((top_before + 15)); then
     pass "Down moves the marker one row"
   else
     fail "Down did not move the marker one row (from ${top_before:-none} to $(marker_top "$(shot down)"))"
@@ -305,7 +350,7 @@ release() {
   # a plain start shows it again, and she stays the only maid.
   local status=0
   (cd "$folder" && exec timeout 60 wine ./mascot.exe --toggle </dev/null >/dev/null 2>&1) || status=$?
-  if [ $status = 0 ] && wait_until 3000 shows_hidden; then
+  if [ $status = 0 ] && wait_until "$answer_ms" shows_hidden; then
     pass "mascot.exe --toggle hides the running one's balloon"
   else
     fail "mascot.exe --toggle (status $status) did not hide her balloon"
@@ -314,7 +359,7 @@ release() {
   (cd "$folder" && exec timeout 60 wine ./mascot.exe </dev/null >/dev/null 2>&1) || status=$?
   local maids
   maids=$(xwininfo -root -tree 2>/dev/null | grep -c '"Form1": ("mascot.exe"')
-  if [ $status = 0 ] && wait_until 3000 shows_balloon && [ "$maids" = 1 ]; then
+  if [ $status = 0 ] && wait_until "$answer_ms" shows_balloon && [ "$maids" = 1 ]; then
     pass "a second start shows her balloon and leaves one maid"
   else
     fail "a second start (status $status) left $maids maids or did not show her balloon"
@@ -345,7 +390,8 @@ japanese() {
     skip "the Japanese prefix: the ja_JP.UTF-8 locale is not generated (bash scripts/setup.sh test)"
     return
   fi
-  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  # The locale is this section's own: an early return leaves it too.
+  local -x LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   new_prefix "$GUI_SESSION_DIR/wine-japanese" || { fail "wineboot could not make a Japanese prefix"; return; }
   if has_code_page_932; then
     pass "the Japanese prefix has the ANSI code page 932"
@@ -359,8 +405,9 @@ japanese() {
   printf '%s\r\n' "${japanese_list[@]}" | iconv -f UTF-8 -t CP932 >"$list" || { fail "cannot write the list in code page 932"; end_prefix; return; }
 
   start_her "$folder" || { end_prefix; return; }
+  her_here "F12" || { end_prefix; return; }
   xdotool key --window "$HER" F12
-  if ! wait_until 3000 shows_balloon; then
+  if ! wait_until "$answer_ms" shows_balloon; then
     fail "F12 did not show the balloon in the Japanese prefix"
     end_prefix
     return
@@ -386,8 +433,10 @@ japanese() {
 
   # Enter on the first row starts C:\Windows\notepad.exe, which opens under
   # her: she is always on top.
+  her_here "Enter" || { end_prefix; return; }
   xdotool key --window "$HER" Return
-  if wait_until 15000 class_shown notepad.exe; then
+  # A first start of notepad in a fresh prefix takes seconds, longer under load.
+  if wait_until 30000 notepad_shown; then
     pass "Enter starts C:\\Windows\\notepad.exe"
     check above "she stays above the program she started (_NET_WM_STATE_ABOVE)" stays_above
     close_notepad
@@ -399,7 +448,6 @@ japanese() {
   wine_links_agree
   quit_her
   end_prefix
-  unset LANG LC_ALL
 }
 
 # A shortcut to C:\ソフト\表示.exe, saved by Wine's shell, dragged from another
@@ -419,8 +467,9 @@ japanese_drop() {
   local before
   before=$(md5sum <"$list")
 
+  her_here "F12 before the drop" || return
   xdotool key --window "$HER" F12
-  wait_until 3000 shows_balloon || { fail "F12 did not show the balloon again"; return; }
+  wait_until "$answer_ms" shows_balloon || { fail "F12 did not show the balloon again"; return; }
   local out="$GUI_SESSION_DIR/drag" src_x=900 src_y=650
   : >"$out"
   QT_QPA_PLATFORM=xcb "$drag_source" "$out" "$src_x" "$src_y" 60 60 files "$link" </dev/null >/dev/null 2>&1 &

@@ -152,8 +152,11 @@ check_dialog() {
   wait_for 50 eval "! (cd '$tools_dir' && wine ./win32_window_layout.exe >/dev/null 2>&1)"
 }
 
+source "$(dirname "$0")/stray_menu.sh"
+
 base_balloon=
 for dpi in 96 144 192; do
+  close_stray_menu
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   (cd "$bin_dir" && exec wine ./mascot.exe </dev/null >"$shot_dir/mascot-$dpi.log" 2>&1) &
   pid=$!
@@ -167,15 +170,20 @@ for dpi in 96 144 192; do
   # Her visible part is 217x201 design pixels.
   width=$(((217 * dpi + 48) / 96))
   height=$(((201 * dpi + 48) / 96))
-  if wait_for 50 size_is "$window" "$width" "$height"; then
+  if wait_for 100 size_is "$window" "$width" "$height"; then
     pass "at $dpi dpi her window is ${width}x$height"
   else
     fail "at $dpi dpi her window is not ${width}x$height: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
   fi
 
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    fail "at $dpi dpi she ended (status $?) before F12"
+    continue
+  fi
   xdotool key --window "$window" F12
   shot="$shot_dir/scale-$dpi.png"
-  if wait_for 50 shows_balloon "$shot" 1000; then
+  if wait_for 100 shows_balloon "$shot" 1000; then
     pixels=$(balloon_pixels "$shot")
     if [ "$dpi" = 96 ]; then
       base_balloon=$pixels
