@@ -85,6 +85,13 @@ sleep 2
 timer=$(idle "$timer_pid")
 timer_mem=$(threads_memory "$timer_pid")
 kill "$timer_pid"
+# The same window showing one line of Japanese text: what fonts cost.
+"$MEASURE_TOOLS/event_pump_spin" --sleep --text >/dev/null &
+text_pid=$!
+gui_started_pids+=("$text_pid")
+sleep 2
+text_mem=$(threads_memory "$text_pid")
+kill "$text_pid"
 "$MEASURE_TOOLS/event_pump_spin" >/dev/null &
 spin_pid=$!
 gui_started_pids+=("$spin_pid")
@@ -121,7 +128,7 @@ for ((chunk = 0; chunk < 20; chunk++)); do
   xdotool "${moves[@]}"
 done
 sleep 1
-row "threads, memory after 10 s" "$after10" "bare Qt 100 ms timer: $timer_mem" "memory ≤ bare + 6 MB"
+row "threads, memory after 10 s" "$after10" "bare Qt 100 ms timer: $timer_mem; with a line of Japanese text: $text_mem" "memory ≤ bare + 6 MB"
 row "threads, memory after 10,000 passes (pointer moves)" "$(threads_memory "$her")" "" "threads as after 10 s"
 kill "$her"
 gui_wait_until 5000 eval '! kill -0 "$her" 2>/dev/null'
