@@ -200,6 +200,14 @@ gui_wait_hidden_state() {
     gui_fail "the first pass did not put her in the corner"
 }
 
+# gui_handled WINDOW: waits until the program of that window has read every
+# event the server sent it so far (a ping answered, window_ping). A fence
+# between pointer motions that must not be read as one, and before a check
+# that an input changed nothing.
+gui_handled() {
+  "$GUI_TOOLS/window_ping" "$1" 5 || gui_fail "window $1 did not answer a ping: its program is stuck or gone"
+}
+
 # gui_window_position WINDOW: prints "X Y", the screen position of the
 # window's client area.
 gui_window_position() {

@@ -58,9 +58,9 @@ drag() {
     x=$((x + move_x)) y=$((y + move_y))
     xdotool mousemove --sync "$px" "$py"
     if ((move_x == 0 && move_y == 0)); then
-      # Nothing to wait for: give the move time to be handled, or the next one
-      # could be merged with it.
-      sleep 0.3
+      # She does not move, so nothing shows; wait until she has read the
+      # motion, or the next one could be read together with it.
+      gui_handled "$win"
     fi
     gui_wait_until 2000 gui_window_at "$win" "$x" "$y" || {
       xdotool mouseup 1
@@ -68,7 +68,7 @@ drag() {
     }
   done
   xdotool mouseup 1
-  sleep 0.2
+  gui_handled "$win"
   gui_window_at "$win" "$x" "$y" || gui_fail "$name: she moved on after the button was released"
   echo "$name: moved to $x $y as the rule gives"
 }
@@ -94,9 +94,8 @@ while IFS='|' read -r name second; do
   xdotool mousedown "$second"
   for step in 1 2 3 4 5 6; do
     xdotool mousemove --sync $((x + 70 + 9 * step)) $((y + 100 + 25 * step))
-    sleep 0.05
+    gui_handled "$win"
   done
-  sleep 0.3
   xdotool mouseup "$second"
   xdotool mouseup 1
   gui_window_at "$win" "$x" "$y" || gui_fail "$name: she moved to $(gui_window_position "$win") from $x $y"

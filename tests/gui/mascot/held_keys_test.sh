@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A held F12 shows the balloon once, however long it is held (a press that
 # spans several passes is one press), and the balloon stays shown after the
-# release. A held Down goes on moving the marker, about once a pass.
+# release. A held Down goes on moving the marker, once a pass.
 source "$GUI_LIB"
 gui_require convert xdotool xwininfo
 
@@ -12,24 +12,6 @@ win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appea
 gui_client_origin "$win"
 gui_wait_hidden_state
 
-# The balloon's peach pixels every 20 ms while F12 is held 450 ms, over four
-# passes, and for a while after. (The holds below are the input itself, not
-# waits.)
-samples="$GUI_SESSION_DIR/samples"
-"$GUI_TOOLS/screen_probe" sample "$CLIENT_X" "$CLIENT_Y" 144 192 "$GUI_BALLOON_FILL" 60 20 >"$samples" &
-sampler=$!
-xdotool keydown F12
-sleep 0.45
-xdotool keyup F12
-wait "$sampler"
-
-# S for shown, H for hidden, one letter a sample.
-states=$(awk '{ printf "%s", ($1 > 1000 ? "S" : "H") }' "$samples")
-echo "balloon over time: $states"
-[[ $states =~ ^H*S+$ ]] || gui_fail "a held F12 did not show the balloon exactly once: $states"
-
-# Down held for 650 ms moves the marker from row 0 down on every pass: six
-# passes or so; a press seen only once would leave it on row 1.
 marker_row() {
   local r
   for r in 0 1 2 3 4 5 6 7 8 9; do
@@ -40,10 +22,52 @@ marker_row() {
   done
   echo none
 }
-[ "$(marker_row)" = 0 ] || gui_fail "the marker was not on row 0 at first: $(marker_row)"
+marker_on_row() { [ "$(marker_row)" = "$1" ]; }
+# tap_down ROW: Down pressed and released once, and the marker on that row: a
+# pass that saw the press.
+tap_down() {
+  xdotool key Down
+  gui_wait_until 2000 marker_on_row "$1" || gui_fail "$2: Down did not put the marker on row $1 ($(marker_row))"
+}
+
+# The balloon's peach pixels every 20 ms, from before F12 goes down until a
+# pass after its release. F12 stays down while Down is tapped three times:
+# each marker step is one more pass that sees F12 held, however slow the
+# passes are; a fourth tap after the release shows a pass that saw it up.
+samples="$GUI_SESSION_DIR/samples"
+"$GUI_TOOLS/screen_probe" sample "$CLIENT_X" "$CLIENT_Y" 144 192 "$GUI_BALLOON_FILL" 1000000 20 >"$samples" &
+sampler=$!
+gui_started_pids+=("$sampler")
+xdotool keydown F12
+gui_wait_until 3000 gui_balloon_is shown || {
+  xdotool keyup F12
+  gui_fail "a held F12 did not show the balloon"
+}
+for row in 1 2 3; do tap_down "$row" "F12 held"; done
+xdotool keyup F12
+tap_down 4 "F12 released"
+kill "$sampler"
+wait "$sampler" 2>/dev/null
+
+# S for shown, H for hidden, one letter a sample.
+states=$(awk '{ printf "%s", ($1 > 1000 ? "S" : "H") }' "$samples")
+echo "balloon over time: $states"
+[[ $states =~ ^H*S+$ ]] || gui_fail "a held F12 did not show the balloon exactly once: $states"
+
+# Down held from row 4 until the marker reaches row 8 moves it once a pass:
+# four passes, at least 100 ms apart, so three gaps of 100 ms or more lie
+# between the press and row 8 (a slow machine makes them longer, never
+# shorter). A press seen only once would leave it on row 5.
+start=$(gui_now_ms)
 xdotool keydown Down
-sleep 0.65
+if ! gui_wait_until 5000 marker_on_row 8; then
+  xdotool keyup Down
+  gui_fail "a held Down did not take the marker from row 4 to row 8: it is on row $(marker_row)"
+fi
+took=$(($(gui_now_ms) - start))
 xdotool keyup Down
+echo "Down held: rows 4 to 8 in $took ms"
+((took >= 300)) || gui_fail "a held Down moved the marker four rows in $took ms, faster than once a pass"
 # Passes after the release, counted by F12 taps: each shown or hidden balloon
 # is a pass that has seen the release. A marker still moving would show on
 # another row after the second round.
@@ -57,6 +81,6 @@ balloon_round
 row=$(marker_row)
 balloon_round
 [ "$(marker_row)" = "$row" ] || gui_fail "the marker went on moving after Down was released (row $row, then $(marker_row))"
-echo "Down held 650 ms: marker on row $row"
-[[ $row =~ ^[0-9]$ ]] && ((row >= 3 && row <= 8)) || gui_fail "a held Down moved the marker to row $row, not about once a pass"
+# A pass may have begun between row 8 showing and the release.
+[[ $row =~ ^[89]$ ]] || gui_fail "after Down was released on row 8 the marker stopped on row $row"
 exit 0

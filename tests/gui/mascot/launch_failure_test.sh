@@ -20,10 +20,14 @@ gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the ballo
 xdotool key Return
 notice=$(gui_wait_window "$MASCOT_PID" '起動できませんでした' 3000) || gui_fail "no window tells that the entry could not be started"
 gui_wait_until 2000 gui_balloon_is hidden || gui_fail "the balloon stayed after Enter"
-sleep 0.3
+# The balloon shown again by F12 is a pass after the failed start: she lives
+# on and her loop runs.
+xdotool key F12
+if ! gui_wait_until 2000 gui_balloon_is shown; then
+  kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "she ended after the failed start"
+  gui_fail "F12 no longer shows the balloon after the failed start"
+fi
 kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "she ended after the failed start"
 gui_find_window "$MASCOT_PID" Form1 >/dev/null || gui_fail "her window went after the failed start"
-xdotool key F12
-gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 no longer shows the balloon after the failed start"
 echo "the failed start was told in window $notice"
 exit 0

@@ -36,10 +36,15 @@ stacked_over_other() {
   ((mine > other))
 }
 # A click on the other window where it lies over her see-through part, which
-# makes the window manager raise it.
+# makes the window manager raise it. The window manager takes the press first
+# and restacks before it lets the press go on to the window, so once the other
+# window has recorded it the restacking is done.
+clicks_recorded() { [ "$(grep -c '^press ' "$GUI_SESSION_DIR/clicks")" -ge "$1" ]; }
 raise_other() {
+  local before
+  before=$(grep -c '^press ' "$GUI_SESSION_DIR/clicks")
   gui_click_client 120 110
-  sleep 0.3
+  gui_wait_until 2000 clicks_recorded $((before + 1)) || gui_fail "the other window did not get the click that raises it"
 }
 box_checked() { [ "$("$GUI_TOOLS/screen_probe" count-dark $((DIALOG_X + 12)) $((DIALOG_Y + 32)) 20 20)" -gt 5 ]; }
 open_settings() {
@@ -69,7 +74,8 @@ uncheck_box
 close_with 設定 252 64
 is_above && gui_fail "unchecked and applied, her window is still above others"
 raise_other
-[ "$(upper_shown)" -eq 0 ] || gui_fail "unchecked and applied, the raised window does not cover her ($(upper_shown) pixels show)"
+gui_wait_until 2000 eval '[ "$(upper_shown)" -eq 0 ]' ||
+  gui_fail "unchecked and applied, the raised window does not cover her ($(upper_shown) pixels show)"
 stacked_over_other && gui_fail "unchecked and applied, the window manager still stacks her over the raised window"
 echo "unchecked and applied: the raised window covers her"
 
