@@ -26,12 +26,25 @@ gui_started_pids=()
 gui_test_name=$(basename "$0" .sh)
 gui_test_shell=$BASHPID
 
-# Ends what the test started; only in the test's own shell, not in the
-# subshells of $(...) that may run the exit trap too.
+# gui_running PID: succeeds while that process, started in the background
+# by the test's shell, still runs. The shell takes in a child's end at once,
+# and from then on its number is free for any new process of the machine
+# (numbers wrap around within minutes on a busy one), so "kill -0 PID" may
+# find a stranger; the shell's own list of running jobs does not.
+gui_running() {
+  local pid
+  for pid in $(jobs -rp); do
+    [ "$pid" = "$1" ] && return 0
+  done
+  return 1
+}
+
+# Ends what the test started and still runs; only in the test's own shell, not
+# in the subshells of $(...) that may run the exit trap too.
 gui_stop_started() {
   local pid
   [ "$BASHPID" = "$gui_test_shell" ] || return 0
-  for pid in "${gui_started_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${gui_started_pids[@]}"; do gui_running "$pid" && kill "$pid" 2>/dev/null; done
   for pid in "${gui_started_pids[@]}"; do wait "$pid" 2>/dev/null; done
   gui_started_pids=()
 }
@@ -142,7 +155,7 @@ gui_wait_window() {
       echo "$id"
       return 0
     }
-    kill -0 "$pid" 2>/dev/null || return 1
+    gui_running "$pid" || return 1
     [ "$(gui_now_ms)" -gt "$end" ] && return 1
     sleep 0.02
   done

@@ -59,6 +59,7 @@ xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || fail "cannot write the auth file
 
 # Xvfb writes the display number it picked to the -displayfd descriptor.
 display_file="$session_dir/display"
+: >"$display_file"  # there to be read before Xvfb's shell has opened it
 Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x24 \
   3>"$display_file" >"$session_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!

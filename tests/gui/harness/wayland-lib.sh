@@ -74,7 +74,8 @@ wl_start_portal() {
   "$WL_STAND_IN_PYTHON" "$PORTAL_STAND_IN" "$PORTAL_LOG" "${1:-accept}" </dev/null >/dev/null 2>"$PORTAL_LOG.stderr" &
   PORTAL_PID=$!
   gui_started_pids+=("$PORTAL_PID")
-  gui_wait_until 5000 grep -q '"ready"' "$PORTAL_LOG" || gui_fail "the stand-in portal did not start: $(cat "$PORTAL_LOG.stderr")"
+  # Python with D-Bus and GObject takes its time to start on a busy machine.
+  gui_wait_until 15000 grep -q '"ready"' "$PORTAL_LOG" || gui_fail "the stand-in portal did not start: $(cat "$PORTAL_LOG.stderr")"
 }
 
 # wl_stop_portal: ends the stand-in portal of wl_start_portal and waits until

@@ -48,7 +48,7 @@ gui_wait_until 2000 gui_window_gone "$MASCOT_PID" '設定' || gui_fail "キャ�
 # 終了 ends her at once, with status 0.
 gui_open_menu $((CLIENT_X + 70)) $((CLIENT_Y + 100)) || gui_fail "the menu did not open again"
 gui_choose_menu_item 1
-gui_wait_until 3000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "終了 did not end the program"
+gui_wait_until 3000 eval '! gui_running "$MASCOT_PID"' || gui_fail "終了 did not end the program"
 wait "$MASCOT_PID"
 status=$?
 [ "$status" -eq 0 ] || gui_fail "終了 ended the program with status $status"

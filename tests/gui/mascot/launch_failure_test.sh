@@ -24,10 +24,10 @@ gui_wait_until 2000 gui_balloon_is hidden || gui_fail "the balloon stayed after 
 # on and her loop runs.
 xdotool key F12
 if ! gui_wait_until 2000 gui_balloon_is shown; then
-  kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "she ended after the failed start"
+  gui_running "$MASCOT_PID" || gui_fail "she ended after the failed start"
   gui_fail "F12 no longer shows the balloon after the failed start"
 fi
-kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "she ended after the failed start"
+gui_running "$MASCOT_PID" || gui_fail "she ended after the failed start"
 gui_find_window "$MASCOT_PID" Form1 >/dev/null || gui_fail "her window went after the failed start"
 echo "the failed start was told in window $notice"
 exit 0

@@ -60,6 +60,6 @@ gui_wait_until 3000 started_lines 2 || gui_fail "Enter on row 4 did not start it
 [ "$(sed -n 2p "$record")" = "in $HOME [arg1] [arg two]" ] ||
   gui_fail "row 4 started as '$(sed -n 2p "$record")', not with the arguments arg1 and 'arg two'"
 gui_wait_until 2000 gui_balloon_is hidden || gui_fail "the balloon stayed after Enter"
-kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "she ended"
+gui_running "$MASCOT_PID" || gui_fail "she ended"
 sed 's/^/started: /' "$record"
 exit 0

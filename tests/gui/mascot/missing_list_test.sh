@@ -16,7 +16,7 @@ grep -q 'Data00.ini' "$MASCOT_DIR/stderr" || gui_fail "the message does not name
 if box=$(gui_wait_window "$MASCOT_PID" 'エラー' 3000); then
   xdotool windowactivate --sync "$box" key Return
 fi
-gui_wait_until 5000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "the program did not end"
+gui_wait_until 5000 eval '! gui_running "$MASCOT_PID"' || gui_fail "the program did not end"
 wait "$MASCOT_PID"
 status=$?
 [ "$status" -ne 0 ] || gui_fail "the program ended with status 0"

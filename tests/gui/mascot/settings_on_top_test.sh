@@ -59,8 +59,10 @@ close_with() {
   gui_click_dialog "$2" "$3"
   gui_wait_until 2000 gui_window_gone "$MASCOT_PID" '設定' || gui_fail "$1 did not close the settings dialog"
 }
+# The window manager changes her state when it has read her request, after
+# the dialog is gone; it stacks her anew as it does.
 expect_topmost() {
-  is_above || gui_fail "$1: her window is not above others: $(xprop -id "$win" _NET_WM_STATE)"
+  gui_wait_until 2000 is_above || gui_fail "$1: her window is not above others: $(xprop -id "$win" _NET_WM_STATE)"
   raise_other
   [ "$(upper_shown)" -eq "$upper_piece" ] || gui_fail "$1: the other window, raised, covers her"
   stacked_over_other || gui_fail "$1: the window manager stacks her below the other window"
@@ -72,7 +74,7 @@ expect_topmost() {
 open_settings
 uncheck_box
 close_with 設定 252 64
-is_above && gui_fail "unchecked and applied, her window is still above others"
+gui_wait_until 2000 eval '! is_above' || gui_fail "unchecked and applied, her window is still above others"
 raise_other
 gui_wait_until 2000 eval '[ "$(upper_shown)" -eq 0 ]' ||
   gui_fail "unchecked and applied, the raised window does not cover her ($(upper_shown) pixels show)"

@@ -53,7 +53,7 @@ status=$(later_start)
 [ "$status" -eq 0 ] || gui_fail "a second start ended with status $status: $(cat "$MASCOT_DIR/later.err")"
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "a second start did not show her balloon"
 [ "$(viewable_forms)" -eq 1 ] || gui_fail "two starts show $(viewable_forms) maids"
-kill -0 "$MASCOT_PID" 2>/dev/null || gui_fail "the first maid ended at the second start"
+gui_running "$MASCOT_PID" || gui_fail "the first maid ended at the second start"
 
 for want in hidden shown; do
   status=$(later_start --toggle)
@@ -64,7 +64,7 @@ done
 
 status=$(later_start --quit)
 [ "$status" -eq 0 ] || gui_fail "--quit ended with status $status"
-gui_wait_until 3000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "--quit did not end her"
+gui_wait_until 3000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her"
 wait "$MASCOT_PID"
 status=$?
 [ "$status" -eq 0 ] || gui_fail "--quit ended her with status $status"
@@ -88,7 +88,7 @@ status=$(later_start)
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "after a crash, a second start did not show her balloon"
 [ "$(viewable_forms)" -eq 1 ] || gui_fail "after a crash, two starts show $(viewable_forms) maids"
 later_start --quit >/dev/null
-gui_wait_until 3000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "--quit did not end her after a crash"
+gui_wait_until 3000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her after a crash"
 wait "$MASCOT_PID"
 
 # --toggle with none running starts her, the balloon shown.

@@ -32,7 +32,7 @@ start_in() {
 }
 quit() {
   wl_later_start --quit
-  gui_wait_until 5000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "--quit did not end her"
+  gui_wait_until 5000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her"
 }
 
 start_in wayland

@@ -29,7 +29,7 @@ wl_notice_shown && gui_fail "a notice came although the shortcut is bound"
 wl_portal CloseSession
 gui_wait_until 5000 wl_notice_shown || gui_fail "no notice after the desktop closed the session"
 wl_later_start --quit
-gui_wait_until 5000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "--quit did not end her"
+gui_wait_until 5000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her"
 
 # A portal whose user declines the shortcut, on a fresh state folder.
 wl_stop_portal

@@ -50,5 +50,5 @@ wl_later_start --toggle
 gui_wait_until 3000 gui_balloon_is shown || gui_fail "--toggle did not show the balloon again"
 wl_later_start --toggle
 gui_wait_until 3000 gui_balloon_is hidden || gui_fail "--toggle did not hide the balloon"
-kill -0 "$shm" 2>/dev/null || gui_fail "the Wayland client ended: $(cat "$GUI_SESSION_DIR/shm.log")"
+gui_running "$shm" || gui_fail "the Wayland client ended: $(cat "$GUI_SESSION_DIR/shm.log")"
 exit 0

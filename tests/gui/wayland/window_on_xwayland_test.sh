@@ -30,7 +30,7 @@ read -r shown key <<<"$(wl_cut_out)"
 gui_wait_until 5000 wl_notice_shown || gui_fail "no notice on binding a key to mascot --toggle"
 grep -q 'ショートカットは使えません' "$MASCOT_DIR/stderr" || gui_fail "her stderr does not say why there is no shortcut"
 [ -f "$XDG_STATE_HOME/mascot/toggle-hint-shown" ] || gui_fail "the notice left no marker in the state folder"
-kill -0 "$MASCOT_PID" || gui_fail "she ended"
+gui_running "$MASCOT_PID" || gui_fail "she ended"
 
 # The notice does not block her: a later start's --toggle shows the balloon.
 wl_later_start --toggle
@@ -41,7 +41,7 @@ fill=$(gui_count 0 0 144 192 "$GUI_BALLOON_FILL")
 [ "$shown" -gt $((fill + 66 * 128 / 2)) ] || gui_fail "her shown shape ($shown pixels) misses the balloon or her picture"
 
 wl_later_start --quit
-gui_wait_until 5000 eval '! kill -0 "$MASCOT_PID" 2>/dev/null' || gui_fail "--quit did not end her"
+gui_wait_until 5000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her"
 
 # The next start: no notice. Once she answers a --toggle, a notice made at
 # start would be up too.
