@@ -176,10 +176,11 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   # Enter starts a Windows program that ends at once without a window.
   printf 'C:\\windows\\system32\\rundll32.exe\r\n%.0s' $(seq 1 12) >"$wine_dir/Data/Data00.ini"
   # wine_process NAME: the pid of the Wine process running NAME in this prefix
-  # (others may run Wine programs of the same name on this machine).
+  # (others may run Wine programs of the same name on this machine); its
+  # command starts with the program, unlike the "wine NAME" that started it.
   wine_process() {
     local pid
-    for pid in $(pgrep -f "$1"); do
+    for pid in $(pgrep -f "^([^ ]*[/\\\\])?$1( |\$)"); do
       if tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
         echo "$pid"
         return
@@ -202,29 +203,24 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   row "Wine: threads, memory after 10 s" "$wine_after10" "bare Win32 window: $wine_bare_mem" "memory ≤ bare + 6 MB"
 
   # Key press to pixels. Wine hears keys only while one of its windows has the
-  # X focus: the bare window first (its colour swaps on a key), then her.
+  # X focus: her window here; the bare window's, after her, below (her keys are
+  # global, she would answer the keys sent to it).
   wine_window() { xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (\"$2\"" 'index($0, name) {print $1; exit}'; }
-  wine_key() { "$MEASURE_TOOLS/key_to_pixels" "$@" || echo timeout; }
-  bare_window=$(wine_window bare_win32_timer bare_win32_timer.exe)
-  bare_keys=()
-  if [ -n "$bare_window" ] && xdotool windowfocus --sync "$bare_window" 2>/dev/null; then
-    gui_client_origin "$bare_window"
-    for ((t = 0; t < trials; t++)); do
-      sleep 0.4
-      if ((t % 2 == 0)); then bare_keys+=("$(wine_key F12 "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_MARKER" 256)")
-      else bare_keys+=("$(wine_key F12 "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_BALLOON_FILL" 256)"); fi
-    done
-  fi
+  wine_key() { "$MEASURE_TOOLS/key_to_pixels" "$@" | tail -1; }
+  # wine_focus ID: gives the X window the focus and waits until it has it.
+  wine_focus() {
+    [ -n "$1" ] && gui_wait_until 5000 eval "xdotool windowfocus $1 2>/dev/null; [ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $(($1)) ]"
+  }
   kill "$wine_bare" 2>/dev/null
   wine_f12=() wine_down=() wine_enter=()
   HER_WINDOW=$(wine_window Form1 mascot.exe)
-  if [ -n "$HER_WINDOW" ] && xdotool windowfocus --sync "$HER_WINDOW" 2>/dev/null; then
+  if wine_focus "$HER_WINDOW"; then
     measure_find_her
     balloon=("$HER_X" "$HER_Y" 144 192 "$GUI_BALLOON_FILL")
     for ((t = 0; t < trials; t++)); do
       # Each trial from a quiet pass, with her window focused (Enter gives the focus back).
       sleep 0.4
-      xdotool windowfocus --sync "$HER_WINDOW" 2>/dev/null
+      wine_focus "$HER_WINDOW"
       wine_f12+=("$(wine_key F12 "${balloon[@]}" 10000)")
       sleep 0.4
       wine_down+=("$(wine_key Down $((HER_X + 10)) $((HER_Y + 47)) 8 8 "$GUI_MARKER" 64)")
@@ -233,6 +229,30 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
       gui_wait_until 1000 eval '[ "$(gui_count 10 32 8 8 "$GUI_MARKER")" -eq 64 ]' || echo "Up did not bring the marker back under Wine" >&2
       sleep 0.4
       wine_enter+=("$(wine_key Return "${balloon[@]}" -100)")
+    done
+  fi
+  # 10,000 passes: each pointer move over her is a message, and each message a pass.
+  read -r cx cy < <(measure_her_corner)
+  for ((chunk = 0; chunk < 20; chunk++)); do
+    moves=()
+    for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
+    xdotool "${moves[@]}"
+  done
+  sleep 1
+  wine_passes=$(threads_memory "$wine_her")
+  kill "$wine_her" 2>/dev/null
+  gui_wait_until 5000 eval '! kill -0 "$wine_her" 2>/dev/null'
+  # The bare window: F12 turns it pink, Down peach again.
+  (cd "$GUI_SESSION_DIR" && exec wine ./bare_win32_timer.exe </dev/null >/dev/null 2>&1) &
+  gui_wait_until 10000 eval '[ -n "$(wine_window bare_win32_timer bare_win32_timer.exe)" ]'
+  bare_window=$(wine_window bare_win32_timer bare_win32_timer.exe)
+  bare_keys=()
+  if wine_focus "$bare_window"; then
+    gui_client_origin "$bare_window"
+    for ((t = 0; t < trials; t++)); do
+      wine_key Down "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_BALLOON_FILL" 256 >/dev/null
+      sleep 0.4
+      bare_keys+=("$(wine_key F12 "$CLIENT_X" "$CLIENT_Y" 16 16 "$GUI_MARKER" 256)")
     done
   fi
   bare_key_row=
@@ -244,16 +264,8 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   else
     row "Wine: key press to pixels" "not measured (her window could not take the X focus)" "$bare_key_row" ""
   fi
+  row "Wine: threads, memory after 10,000 passes (pointer moves)" "$wine_passes" "" "threads as after 10 s"
 
-  # 10,000 passes: each pointer move over her is a message, and each message a pass.
-  read -r cx cy < <(measure_her_corner)
-  for ((chunk = 0; chunk < 20; chunk++)); do
-    moves=()
-    for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
-    xdotool "${moves[@]}"
-  done
-  sleep 1
-  row "Wine: threads, memory after 10,000 passes (pointer moves)" "$(threads_memory "$wine_her")" "" "threads as after 10 s"
   wineserver -k 2>/dev/null
   wine_start=$(cd "$wine_dir" && first_frame "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" wine ./mascot.exe)
   wineserver -k 2>/dev/null

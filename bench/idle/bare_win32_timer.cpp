@@ -1,7 +1,8 @@
 // The floor of a Windows loop that wakes ten times a second: a plain window of
 // her size, filled with one colour, and a 100 ms timer that does nothing; the
-// reference beside her in the Wine measurements. A key pressed in it swaps its
-// colour (peach, pink) at once: the floor of a key press to pixels.
+// reference beside her in the Wine measurements. A key pressed in it changes
+// its colour at once, F12 to pink and any other key back to peach: the floor
+// of a key press to pixels.
 //
 //   bare_win32_timer.exe        (ends when its window is closed)
 #include <windows.h>
@@ -16,7 +17,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_TIMER:
         return 0;
     case WM_KEYDOWN:
-        pink = !pink;
+        pink = wParam == VK_F12;
         ::InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_ERASEBKGND: {
