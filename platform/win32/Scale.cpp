@@ -23,6 +23,17 @@ image::Image ScaledNearest(const image::Image& design, const Scale& scale)
     return scaled;
 }
 
+Scale ScaleOfWindow(HWND window, const Scale& otherwise)
+{
+    using WindowDpi = UINT(WINAPI*)(HWND);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto dpi = user32 != nullptr ? reinterpret_cast<WindowDpi>(reinterpret_cast<void*>(
+                                             ::GetProcAddress(user32, "GetDpiForWindow")))
+                                       : nullptr;
+    const UINT value = dpi != nullptr && window != nullptr ? dpi(window) : 0;
+    return value > 0 ? Scale(static_cast<int>(value)) : otherwise;
+}
+
 Scale StartDpiAwareness()
 {
     // Looked up at run time: these came with Windows 10, and the program also runs on older systems.

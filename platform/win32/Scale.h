@@ -41,6 +41,10 @@ private:
 // no colour is blended, so a colour key stays exact at every scale.
 image::Image ScaledNearest(const image::Image& design, const Scale& scale);
 
+// The scale of the screen the window stands on (GetDpiForWindow, from Windows 10
+// on), or `otherwise` where the system cannot tell.
+Scale ScaleOfWindow(HWND window, const Scale& otherwise);
+
 // Makes the process aware of each monitor's scale (when the program's manifest
 // has not) and returns the scale of the primary monitor.
 Scale StartDpiAwareness();

@@ -73,8 +73,11 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
     if (window_ == nullptr) {
         return;
     }
-    // A frame whose real size differs from the computed one (themes) still gets the exact client size.
-    FitClientArea(clientWidth, clientHeight);
+    // Made on a screen of another scale than the start's (per-monitor scales), it
+    // takes that screen's; a frame whose real size differs from the computed one
+    // (themes) still gets the exact client size.
+    scale_ = ScaleOfWindow(window_, scale_);
+    FitClientArea(scale_.ToScreen(designWidth_), scale_.ToScreen(designHeight_));
     if (design.icon != nullptr) {
         icon_ = IconFrom(*design.icon);
         if (icon_) {
