@@ -257,15 +257,23 @@ close_notepad() {
 }
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 # her_here STEP: she still runs and her window is found again (HER, HER_X,
-# HER_Y) before STEP; a failure says which of the two it was.
+# HER_Y) before STEP; a failure says which of the two it was. Her end is
+# reported once: the steps after it are left out without another failure.
 her_here() {
+  [ -n "$MASCOT_PID" ] || return 1
   if is_gone "$MASCOT_PID"; then
     wait "$MASCOT_PID"
     fail "she ended (status $?) before $1"
     tail -5 "$GUI_SESSION_DIR/mascot.log" | sed 's/^/  | /'
+    MASCOT_PID=
     return 1
   fi
-  wait_until 5000 find_her || { fail "her window is gone before $1"; return 1; }
+  if ! wait_until 5000 find_her; then
+    fail "her window is gone before $1 (she still runs)"
+    kill "$MASCOT_PID" 2>/dev/null
+    MASCOT_PID=
+    return 1
+  fi
 }
 
 # start_her FOLDER: starts the folder's mascot.exe from there; MASCOT_PID.
