@@ -107,6 +107,7 @@ wait_until() {
 }
 
 source "$root/tests/windows/stray_menu.sh"
+source "$root/tests/windows/own_jobs.sh"
 # new_prefix DIR: a fresh Wine prefix there, made in the current locale; the
 # section that makes it starts with no menu left open by the one before.
 new_prefix() {
@@ -253,9 +254,11 @@ close_notepad() {
     return 1
   fi
   kill "$pid"
-  wait_until 10000 eval 'is_gone "$pid" && ! class_shown notepad.exe' || { fail "notepad (pid $pid) did not end"; return 1; }
+  wait_until 10000 eval 'notepad_ended "$pid" && ! class_shown notepad.exe' || { fail "notepad (pid $pid) did not end"; return 1; }
 }
-is_gone() { ! kill -0 "$1" 2>/dev/null; }
+# notepad_ended PID: no notepad runs under that number (a stranger may have it by now).
+notepad_ended() { ! tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -qi 'notepad'; }
+is_gone() { ! still_running "$1"; }
 # her_here STEP: she still runs and her window is found again (HER, HER_X,
 # HER_Y) before STEP; a failure says which of the two it was. Her end is
 # reported once: the steps after it are left out without another failure.
@@ -270,7 +273,7 @@ her_here() {
   fi
   if ! wait_until 5000 find_her; then
     fail "her window is gone before $1 (she still runs)"
-    kill "$MASCOT_PID" 2>/dev/null
+    end_job "$MASCOT_PID"
     MASCOT_PID=
     return 1
   fi
@@ -282,7 +285,7 @@ start_her() {
   MASCOT_PID=$!
   if ! wait_until 20000 find_her; then
     fail "her window did not appear"
-    kill "$MASCOT_PID" 2>/dev/null
+    end_job "$MASCOT_PID"
     return 1
   fi
   if ! wait_until "$answer_ms" shows_hidden; then
@@ -295,7 +298,7 @@ start_her() {
 quit_her() {
   her_here "her right-click menu" || return
   xdotool mousemove $((HER_X + 180)) $((HER_Y + 120)) click 3
-  wait_until "$answer_ms" menu_open || { fail "her right-click menu did not open"; kill "$MASCOT_PID" 2>/dev/null; return; }
+  wait_until "$answer_ms" menu_open || { fail "her right-click menu did not open"; end_job "$MASCOT_PID"; return; }
   xdotool key Up Return
   if wait_until 10000 is_gone "$MASCOT_PID"; then
     wait "$MASCOT_PID"
@@ -303,7 +306,7 @@ quit_her() {
     if [ $status = 0 ]; then pass "終了 ends her"; else fail "she ended with status $status"; fi
   else
     fail "終了 did not end her"
-    kill "$MASCOT_PID" 2>/dev/null
+    end_job "$MASCOT_PID"
   fi
 }
 
@@ -482,7 +485,7 @@ japanese_drop() {
   : >"$out"
   QT_QPA_PLATFORM=xcb "$drag_source" "$out" "$src_x" "$src_y" 60 60 files "$link" </dev/null >/dev/null 2>&1 &
   local drag_pid=$!
-  wait_until 10000 grep -q '^ready$' "$out" || { fail "the drag source did not show"; kill "$drag_pid"; return; }
+  wait_until 10000 grep -q '^ready$' "$out" || { fail "the drag source did not show"; end_job "$drag_pid"; return; }
   local from_x=$((src_x + 30)) from_y=$((src_y + 30)) to_x=$((HER_X + 70)) to_y=$((HER_Y + 100)) i
   local beside_x=$((HER_X + 217 + 8))
   # To just right of her window, then straight onto the balloon: the one drag
@@ -494,14 +497,14 @@ japanese_drop() {
   xdotool mousemove --sync "$to_x" "$to_y"
   wait_until 5000 grep -q '^over \(copy\|move\|link\)' "$out" || echo "  (she did not answer the drag over the balloon)"
   xdotool mouseup 1
-  wait_until 5000 grep -q '^dropped' "$out" || { fail "the drag did not end"; kill "$drag_pid"; return; }
+  wait_until 5000 grep -q '^dropped' "$out" || { fail "the drag did not end"; end_job "$drag_pid"; return; }
   grep -q '^dropped copy$' "$out" || echo "  the drag source says: $(tr '\n' ' ' <"$out")"
   if ! wait_until 10000 window_shown 'ファイルの追加' mascot.exe; then
     check drop "the dropped shortcut opened the add-entry dialog" false
-    kill "$drag_pid"
+    end_job "$drag_pid"
     return
   fi
-  kill "$drag_pid" 2>/dev/null
+  end_job "$drag_pid"
   local dialog client_x client_y
   # The dialog's place, once its window is found again (it may be gone from
   # the tree for a moment as it is shown).

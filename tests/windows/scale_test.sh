@@ -80,7 +80,7 @@ check_dialog() {
   pid=$!
   if ! wait_for 200 eval "(cd '$tools_dir' && wine ./win32_window_layout.exe 2>/dev/null | tr -d '\r' >'$layout') && [ -s '$layout' ]"; then
     fail "at $dpi dpi the $name did not show"
-    kill "$pid" 2>/dev/null
+    end_job "$pid"
     return
   fi
   local expected_client="client $(on_screen "$client_w") $(on_screen "$client_h")" actual_client
@@ -116,7 +116,7 @@ check_dialog() {
   }
   if ! wait_for 100 dialog_window; then
     fail "at $dpi dpi the $name's X window did not show"
-    kill "$pid" 2>/dev/null
+    end_job "$pid"
     return
   fi
   read -r x y < <(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
@@ -147,12 +147,12 @@ check_dialog() {
   if [ "$dpi" != 96 ]; then
     if [ ${#grew[@]} = 0 ]; then pass "at $dpi dpi the $name's text is $dpi/96 as tall"; else fail "at $dpi dpi the $name's text did not grow with the scale: ${grew[*]}"; fi
   fi
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  end_job "$pid"
   wait_for 50 eval "! (cd '$tools_dir' && wine ./win32_window_layout.exe >/dev/null 2>&1)"
 }
 
 source "$(dirname "$0")/stray_menu.sh"
+source "$(dirname "$0")/own_jobs.sh"
 
 base_balloon=
 for dpi in 96 144 192; do
@@ -164,7 +164,7 @@ for dpi in 96 144 192; do
   wait_for 200 eval 'window=$(her_window); [ -n "$window" ]'
   if [ -z "$window" ]; then
     fail "at $dpi dpi her window did not appear"
-    kill "$pid" 2>/dev/null
+    end_job "$pid"
     continue
   fi
   # Her visible part is 217x201 design pixels.
@@ -176,7 +176,7 @@ for dpi in 96 144 192; do
     fail "at $dpi dpi her window is not ${width}x$height: $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
   fi
 
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! still_running "$pid"; then
     wait "$pid"
     fail "at $dpi dpi she ended (status $?) before F12"
     continue
@@ -201,8 +201,7 @@ for dpi in 96 144 192; do
   else
     fail "at $dpi dpi F12 did not show the balloon"
   fi
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  end_job "$pid"
   wait_for 50 eval '[ -z "$(her_window)" ]'
   if [ -n "$tools_dir" ] && [ -f "$tools_dir/dialogs_preview.exe" ]; then
     check_dialog "add-entry dialog" ファイルの追加 form2 371 89 "${add_entry_design[@]}"
