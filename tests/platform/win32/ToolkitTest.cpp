@@ -252,10 +252,30 @@ TEST_F(Win32ToolkitTest, PostedTasksRunAfterTheHandlerAndWakeTheWait)
     EXPECT_EQ(order, (std::vector<std::string>{"first", "first done", "posted by first"}));
 }
 
+RECT WorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+// Whether the rectangle lies inside the work area of the primary monitor.
+bool InWorkArea(const RECT& r)
+{
+    const RECT work = WorkArea();
+    return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+}
+
 }  // namespace
 
 // Another form and every message box open above her always-on-top main window:
 // topmost as she is, inside her monitor's work area, with the focus.
+//
+// Under an X window manager all of this settles in its own time: it frames a
+// new window (Wine reports a passing place meanwhile) and focuses it, which
+// raises it, some milliseconds after it was shown, and it does so for her too
+// when a dialog opens right after her. So the tests wait, up to a deadline,
+// for what they check, and then check each part of it.
 class AboveHer : public Win32ToolkitTest {
 protected:
     void SetUp() override
@@ -264,17 +284,11 @@ protected:
         main_->Move(WorkArea().right - 230, WorkArea().bottom - 210);  // her usual place, the bottom-right corner
         main_->SetAlwaysOnTop(true);
         main_->Show();
-        // Shown long before any dialog, as she is: the window manager has taken her in.
-        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == Hwnd(*main_); }));
+        ::GetWindowRect(Hwnd(*main_), &place_);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == Hwnd(*main_); })) << "she has the focus";
     }
 
-    static RECT WorkArea()
-    {
-        RECT work{};
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        return work;
-    }
-
+    // Pumps the toolkit's events until `done` holds (true) or 3 seconds have passed (false).
     bool WaitUntil(const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -286,6 +300,14 @@ protected:
             toolkit->ProcessEvents();
         }
         return true;
+    }
+
+    // Whether her window is where SetUp put it.
+    bool HerInPlace() const
+    {
+        RECT now{};
+        ::GetWindowRect(Hwnd(*main_), &now);
+        return ::EqualRect(&now, &place_) != FALSE;
     }
 
     // A dialog opens on something the user did: a click on her, here through the
@@ -317,14 +339,20 @@ protected:
     void ExpectAboveHer(HWND window)
     {
         HWND her = Hwnd(*main_);
+        // Set by the toolkit before the window shows: no waiting for it.
         EXPECT_NE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "in her topmost band";
-        EXPECT_TRUE(StackedAbove(window, her));
-        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; })) << "it has the focus";
         RECT r{};
-        ::GetWindowRect(window, &r);
-        const RECT work = WorkArea();
-        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
-            << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        const auto settled = [&] {
+            ::GetWindowRect(window, &r);
+            return StackedAbove(window, her) && ::GetForegroundWindow() == window && InWorkArea(r);
+        };
+        if (WaitUntil(settled)) {
+            return;
+        }
+        EXPECT_TRUE(StackedAbove(window, her)) << "above her";
+        EXPECT_EQ(::GetForegroundWindow(), window) << "it has the focus";
+        EXPECT_TRUE(InWorkArea(r)) << "inside the work area: " << r.left << "," << r.top << " " << r.right << ","
+                                   << r.bottom;
     }
 
     // The toolkit's window of this thread with that caption, other than her.
@@ -351,14 +379,17 @@ protected:
     }
 
     std::unique_ptr<Form> main_;
+    RECT place_{};  // her window's rectangle, once shown
 };
 
 TEST_F(AboveHer, ADialogOpensOverHerCentredOnHerMonitorAndFocused)
 {
     const auto dialog = MakeForm({"ファイルの追加", 371, 89, BorderStyle::Sizable, true, true});
     UserClicksHer();
+    // The dialog is centred on her place as Wine reports it, which may still be
+    // a passing one while the window manager frames her.
+    ASSERT_TRUE(WaitUntil([&] { return HerInPlace(); })) << "she is not back in her place";
     dialog->Show();
-    toolkit->ProcessEvents();
     ExpectAboveHer(Hwnd(*dialog));
 }
 
@@ -370,23 +401,32 @@ TEST_F(AboveHer, ANoticeOpensOverHer)
     ExpectAboveHer(notice);
 }
 
-// Looks at the box from inside its modal loop, then closes it.
+// Looks at the box from inside its modal loop until it stands above her inside
+// the work area, or for 3 seconds, then closes it.
 HWND gFatalBox = nullptr;
 HWND gFatalHer = nullptr;
 bool gFatalAbove = false;
 RECT gFatalRect{};
+std::chrono::steady_clock::time_point gFatalDeadline;
 void CALLBACK InspectFatalBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND box = ::FindWindowW(L"#32770", L"エラー");
     if (box == nullptr || !::IsWindowVisible(box)) {
         return;  // not on screen yet
     }
-    ::KillTimer(nullptr, timer);
-    gFatalBox = box;
+    if (gFatalBox == nullptr) {
+        gFatalBox = box;
+        gFatalDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    }
+    gFatalAbove = false;
     for (HWND w = ::GetWindow(box, GW_HWNDNEXT); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
         gFatalAbove = gFatalAbove || w == gFatalHer;
     }
     ::GetWindowRect(box, &gFatalRect);
+    if (!(gFatalAbove && InWorkArea(gFatalRect)) && std::chrono::steady_clock::now() < gFatalDeadline) {
+        return;  // the window manager may not have placed it yet
+    }
+    ::KillTimer(nullptr, timer);
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
@@ -399,8 +439,5 @@ TEST_F(AboveHer, TheFatalBoxOpensOverHer)
     toolkit->ReportFatal("画像ファイルを読み込めません: C:\\Data\\T_1.bmp");
     ASSERT_NE(gFatalBox, nullptr);
     EXPECT_TRUE(gFatalAbove) << "above her topmost window";
-    const RECT work = WorkArea();
-    EXPECT_TRUE(gFatalRect.left >= work.left && gFatalRect.top >= work.top && gFatalRect.right <= work.right &&
-                gFatalRect.bottom <= work.bottom)
-        << "on her monitor";
+    EXPECT_TRUE(InWorkArea(gFatalRect)) << "on her monitor";
 }
