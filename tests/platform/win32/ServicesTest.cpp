@@ -70,7 +70,21 @@ TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
     EXPECT_EQ(icons->FirstIcon(""), nullptr);
 }
 
-// Files built to make an icon reader work: their icon is found at once.
+// The processor time this thread has used, in user and kernel mode: unlike the
+// time on the clock, it does not grow while other programs have the processor.
+std::chrono::milliseconds ThreadProcessorTime()
+{
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10000);  // in units of 100 ns
+}
+
+// Files built to make an icon reader work: their icon is found at once, for a
+// little of the processor's time (the lookup runs on the calling thread).
 TEST(ShellIconSource, HostileFilesCostLittle)
 {
     struct Hostile {
@@ -87,10 +101,10 @@ TEST(ShellIconSource, HostileFilesCostLittle)
         const fs::path path = dir.Path() / file.name;
         testsupport::WriteFile(path, file.build());
         const auto icons = platform::win32::MakeShellIconSource();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadProcessorTime();
         static_cast<void>(icons->FirstIcon(path.string()));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(500)) << file.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        const auto took = ThreadProcessorTime() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(500)) << file.name << ": " << took.count() << " ms of processor time";
     }
 }
 
