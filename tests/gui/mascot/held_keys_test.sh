@@ -57,16 +57,23 @@ echo "balloon over time: $states"
 # Down held from row 4 until the marker reaches row 8 moves it once a pass:
 # four passes, at least 100 ms apart, so three gaps of 100 ms or more lie
 # between the press and row 8 (a slow machine makes them longer, never
-# shorter). A press seen only once would leave it on row 5.
+# shorter). A press seen only once would leave it on row 5. On a busy machine
+# a look at the screen can take longer than a pass, so the marker may be seen
+# first on row 9, the last, where it stays as the list scrolls.
+marker_from_row() {
+  local r
+  r=$(marker_row)
+  [[ $r =~ ^[0-9]$ ]] && ((r >= $1))
+}
 start=$(gui_now_ms)
 xdotool keydown Down
-if ! gui_wait_until 5000 marker_on_row 8; then
+if ! gui_wait_until 5000 marker_from_row 8; then
   xdotool keyup Down
   gui_fail "a held Down did not take the marker from row 4 to row 8: it is on row $(marker_row)"
 fi
 took=$(($(gui_now_ms) - start))
 xdotool keyup Down
-echo "Down held: rows 4 to 8 in $took ms"
+echo "Down held: rows 4 to $(marker_row) in $took ms"
 ((took >= 300)) || gui_fail "a held Down moved the marker four rows in $took ms, faster than once a pass"
 # Passes after the release, counted by F12 taps: each shown or hidden balloon
 # is a pass that has seen the release. A marker still moving would show on
