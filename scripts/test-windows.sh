@@ -110,10 +110,16 @@ source "$root/tests/windows/stray_menu.sh"
 source "$root/tests/windows/own_jobs.sh"
 # new_prefix DIR: a fresh Wine prefix there, made in the current locale; the
 # section that makes it starts with no menu left open by the one before.
+# What wineboot says is shown when it fails (a full disk, a display that is gone).
 new_prefix() {
   close_stray_menu
   export WINEPREFIX=$1
-  wineboot -i >/dev/null 2>&1
+  local log="$GUI_SESSION_DIR/wineboot-$(basename "$1").log"
+  wineboot -i >"$log" 2>&1 && return
+  local status=$?
+  echo "  wineboot -i ended with status $status:"
+  tail -5 "$log" | sed 's/^/  | /'
+  return "$status"
 }
 end_prefix() { wineserver -k 2>/dev/null; }
 
