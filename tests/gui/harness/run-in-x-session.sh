@@ -64,7 +64,8 @@ Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 1024x768x
   3>"$display_file" >"$session_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_number=
-for _ in $(seq 1 500); do
+# Up to 30 s while Xvfb runs: on a loaded machine it has taken more than 5 s.
+for _ in $(seq 1 3000); do
   read -r display_number <"$display_file" 2>/dev/null
   [ -n "$display_number" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
