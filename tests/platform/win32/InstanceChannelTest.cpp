@@ -14,10 +14,24 @@ using platform::InstanceClaim;
 using platform::InstanceCommand;
 using Outcome = platform::InstanceClaim::Outcome;
 
+void DispatchWaitingMessages()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+}
+
 // Claims from another thread, as a later start would, while this thread pumps
 // the messages the running one answers in.
 InstanceClaim ClaimElsewhere(InstanceCommand command, bool startIfNone)
 {
+    // This thread reads its queue before the later start can send, as the
+    // running program does all the time: a thread that has not read it for 5 s
+    // and is not waiting on it counts as hung, and the hand-over gives up on a
+    // hung one at once (the tests before this one can keep the thread from its
+    // queue that long on a loaded machine).
+    DispatchWaitingMessages();
     std::atomic<bool> done = false;
     InstanceClaim claim;
     std::thread later([&] {
@@ -26,10 +40,7 @@ InstanceClaim ClaimElsewhere(InstanceCommand command, bool startIfNone)
     });
     while (!done) {
         ::MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::DispatchMessageW(&message);
-        }
+        DispatchWaitingMessages();
     }
     later.join();
     return claim;
