@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "win32/Scale.h"
 #include "win32/Win32Window.h"
 
 namespace platform::win32 {
@@ -26,7 +27,14 @@ public:
     void WindowGone() override { window_ = nullptr; }
 
 private:
+    // The text and button at their design places on the scale, in its font;
+    // the window's client area as big as they need.
+    void Layout(const Scale& scale, const POINT& topLeft);
+
+    Win32Toolkit& toolkit_;
     HWND window_ = nullptr;
+    HWND text_ = nullptr;
+    HWND ok_ = nullptr;
     UniqueBrush back_;
 };
 

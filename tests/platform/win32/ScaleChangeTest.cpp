@@ -126,6 +126,23 @@ LRESULT SendDpiChange(HWND window, int dpi, RECT suggested)
     return ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
+// Sends the change of scale with a suggested place for the window; its client
+// area takes the design size on that scale, its top-left corner the place.
+void ExpectRescaledTo(HWND window, const Scale& scale, int designWidth, int designHeight, POINT suggested)
+{
+    const RECT rect{suggested.x, suggested.y, suggested.x + scale.ToScreen(designWidth + 10),
+                    suggested.y + scale.ToScreen(designHeight + 30)};
+    EXPECT_EQ(SendDpiChange(window, scale.Dpi(), rect), 0);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, scale.ToScreen(designWidth));
+    EXPECT_EQ(client.bottom, scale.ToScreen(designHeight));
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, suggested.x);
+    EXPECT_EQ(outer.top, suggested.y);
+}
+
 LONG FontHeight(HWND control)
 {
     LOGFONTW font{};
@@ -252,17 +269,7 @@ TEST_F(ScaleChange, ADialogTakesItsDesignGeometryAndAFontOfTheNewSize)
     for (int dpi : {144, 192, startDpi}) {
         SCOPED_TRACE(dpi);
         const Scale scale(dpi);
-        RECT suggested{300, 200, 300 + scale.ToScreen(330), 200 + scale.ToScreen(140)};
-        EXPECT_EQ(SendDpiChange(window, dpi, suggested), 0);
-
-        RECT client{};
-        ::GetClientRect(window, &client);
-        EXPECT_EQ(client.right, scale.ToScreen(320));
-        EXPECT_EQ(client.bottom, scale.ToScreen(111));
-        RECT outer{};
-        ::GetWindowRect(window, &outer);
-        EXPECT_EQ(outer.left, 300);
-        EXPECT_EQ(outer.top, 200);
+        ExpectRescaledTo(window, scale, 320, 111, {300, 200});
         EXPECT_EQ(dialog->ClientWidth(), 320);
 
         ExpectRect(PlaceInParent(nativeButton), scale.ToScreen(PixelRect{232, 84, 81, 25}), "the button");
@@ -284,6 +291,25 @@ TEST_F(ScaleChange, ADialogTakesItsDesignGeometryAndAFontOfTheNewSize)
     }
     (void)text;
     (void)button;
+}
+
+TEST_F(ScaleChange, ANoticeLaysItsTextAndButtonOutAgain)
+{
+    toolkit->Notify("起動できませんでした", "C:\\ツール\\表示.exe\nファイルが見つかりません");
+    HWND notice = ::FindWindowW(L"MascotNotice", L"起動できませんでした");
+    ASSERT_NE(notice, nullptr);
+    HWND ok = FindDescendant(notice, L"Button", L"OK");
+    ASSERT_NE(ok, nullptr);
+    const LONG fontAtStart = FontHeight(ok);
+    for (int dpi : {144, 192, startDpi}) {
+        SCOPED_TRACE(dpi);
+        const Scale scale(dpi);
+        ExpectRescaledTo(notice, scale, 320, 104, {100, 120});
+        ExpectRect(PlaceInParent(ok), {scale.ToScreen(228), scale.ToScreen(68), scale.ToScreen(308), scale.ToScreen(94)},
+                   "the OK button");
+        EXPECT_EQ(FontHeight(ok), ::MulDiv(fontAtStart, dpi, startDpi));
+        EXPECT_EQ(FontHeight(FindDescendant(notice, L"Static")), FontHeight(ok));
+    }
 }
 
 }  // namespace
