@@ -185,6 +185,21 @@ gui_count_at_least() {
   [ "$(gui_count "$@")" -ge "$n" ]
 }
 
+# The row (0-9) her cursor marker is drawn on (an 8x8 square at x 10, rows
+# 15 pixels apart from y 32), or "none".
+gui_marker_row() {
+  local r
+  for r in 0 1 2 3 4 5 6 7 8 9; do
+    if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
+      echo "$r"
+      return
+    fi
+  done
+  echo none
+}
+# gui_marker_on ROW: succeeds when the marker is drawn on that row.
+gui_marker_on() { [ "$(gui_marker_row)" = "$1" ]; }
+
 # gui_start_recorder FILE [X Y W H [RRGGBB]]: a plain window that takes the
 # focus and records the clicks and keys it gets. Sets RECORDER_WINDOW to its id.
 gui_start_recorder() {

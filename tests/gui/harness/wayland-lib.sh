@@ -26,19 +26,6 @@ wl_cut_out() {
   echo "$shown $key"
 }
 
-# The marker's row (0-9) as drawn in her window, or "none".
-wl_marker_row() {
-  local r
-  for r in 0 1 2 3 4 5 6 7 8 9; do
-    if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
-      echo "$r"
-      return
-    fi
-  done
-  echo none
-}
-wl_marker_at() { [ "$(wl_marker_row)" = "$1" ]; }
-
 # wl_later_start ARGS...: the program run again beside the first one, bounded
 # in time; fails the test unless it ends with status 0.
 wl_later_start() {

@@ -24,17 +24,6 @@ ln -s "$files/bin/first" "$files/first link"
 # A file drop creates the add-entry dialog while she handles the drop, before
 # she answers it. Once the drag source has her answer and a later key press has
 # moved the marker, the dialog's window would exist (mapped or not): none may.
-marker_row() {
-  local r
-  for r in 0 1 2 3 4 5 6 7 8 9; do
-    if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
-      echo "$r"
-      return
-    fi
-  done
-  echo none
-}
-marker_on() { [ "$(marker_row)" = "$1" ]; }
 no_dialog_window() { [ -z "$(xdotool search --all --pid "$MASCOT_PID" --name '^ファイルの追加$' 2>/dev/null)" ]; }
 checksum=$(md5sum <"$list")
 row=0
@@ -42,7 +31,7 @@ while IFS='|' read -r what x y kind value; do
   gui_drop "$x" "$y" "$kind" "$value"
   xdotool key Down
   row=$((row + 1))
-  gui_wait_until 2000 marker_on "$row" || gui_fail "after $what, Down did not move the marker to row $row"
+  gui_wait_until 2000 gui_marker_on "$row" || gui_fail "after $what, Down did not move the marker to row $row"
   no_dialog_window || gui_fail "$what opened the add-entry dialog"
   [ "$(md5sum <"$list")" = "$checksum" ] || gui_fail "$what changed the list"
   echo "$what: taken, nothing happened"

@@ -12,22 +12,11 @@ win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appea
 gui_client_origin "$win"
 gui_wait_hidden_state
 
-marker_row() {
-  local r
-  for r in 0 1 2 3 4 5 6 7 8 9; do
-    if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
-      echo "$r"
-      return
-    fi
-  done
-  echo none
-}
-marker_on_row() { [ "$(marker_row)" = "$1" ]; }
 # tap_down ROW: Down pressed and released once, and the marker on that row: a
 # pass that saw the press.
 tap_down() {
   xdotool key Down
-  gui_wait_until 2000 marker_on_row "$1" || gui_fail "$2: Down did not put the marker on row $1 ($(marker_row))"
+  gui_wait_until 2000 gui_marker_on "$1" || gui_fail "$2: Down did not put the marker on row $1 ($(gui_marker_row))"
 }
 
 # The balloon's peach pixels every 20 ms, from before F12 goes down until a
@@ -62,18 +51,18 @@ echo "balloon over time: $states"
 # first on row 9, the last, where it stays as the list scrolls.
 marker_from_row() {
   local r
-  r=$(marker_row)
+  r=$(gui_marker_row)
   [[ $r =~ ^[0-9]$ ]] && ((r >= $1))
 }
 start=$(gui_now_ms)
 xdotool keydown Down
 if ! gui_wait_until 5000 marker_from_row 8; then
   xdotool keyup Down
-  gui_fail "a held Down did not take the marker from row 4 to row 8: it is on row $(marker_row)"
+  gui_fail "a held Down did not take the marker from row 4 to row 8: it is on row $(gui_marker_row)"
 fi
 took=$(($(gui_now_ms) - start))
 xdotool keyup Down
-echo "Down held: rows 4 to $(marker_row) in $took ms"
+echo "Down held: rows 4 to $(gui_marker_row) in $took ms"
 ((took >= 300)) || gui_fail "a held Down moved the marker four rows in $took ms, faster than once a pass"
 # Passes after the release, counted by F12 taps: each shown or hidden balloon
 # is a pass that has seen the release. A marker still moving would show on
@@ -85,9 +74,9 @@ balloon_round() {
   gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon again"
 }
 balloon_round
-row=$(marker_row)
+row=$(gui_marker_row)
 balloon_round
-[ "$(marker_row)" = "$row" ] || gui_fail "the marker went on moving after Down was released (row $row, then $(marker_row))"
+[ "$(gui_marker_row)" = "$row" ] || gui_fail "the marker went on moving after Down was released (row $row, then $(gui_marker_row))"
 # A pass may have begun between row 8 showing and the release.
 [[ $row =~ ^[89]$ ]] || gui_fail "after Down was released on row 8 the marker stopped on row $row"
 exit 0

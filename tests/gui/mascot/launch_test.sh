@@ -35,14 +35,13 @@ gui_wait_hidden_state
 # Keys pressed one at a time, each once the last one's effect shows: presses
 # within one pass count once.
 press() { xdotool key "$1"; }
-marker_on_row() { [ "$(gui_count 10 $((32 + 15 * $1)) 8 8 "$GUI_MARKER")" -eq 64 ]; }
 started_lines() { [ -f "$record" ] && [ "$(wc -l <"$record")" -ge "$1" ]; }
 
 press F12
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon"
 for row in 1 2 3; do
   press Down
-  gui_wait_until 1000 marker_on_row "$row" || gui_fail "Down did not put the marker on row $row"
+  gui_wait_until 1000 gui_marker_on "$row" || gui_fail "Down did not put the marker on row $row"
 done
 press Return
 gui_wait_until 3000 started_lines 1 || gui_fail "Enter on row 3 did not start its program"
@@ -52,9 +51,9 @@ gui_wait_until 2000 gui_balloon_is hidden || gui_fail "the balloon stayed after 
 
 press F12
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "F12 did not show the balloon again"
-gui_wait_until 1000 marker_on_row 3 || gui_fail "the marker did not stay on row 3"
+gui_wait_until 1000 gui_marker_on 3 || gui_fail "the marker did not stay on row 3"
 press Down
-gui_wait_until 1000 marker_on_row 4 || gui_fail "Down did not put the marker on row 4"
+gui_wait_until 1000 gui_marker_on 4 || gui_fail "Down did not put the marker on row 4"
 press Return
 gui_wait_until 3000 started_lines 2 || gui_fail "Enter on row 4 did not start its program"
 [ "$(sed -n 2p "$record")" = "in $HOME [arg1] [arg two]" ] ||

@@ -20,7 +20,7 @@ gui_wait_until 3000 grep -q 'ショートカット (F12)' "$MASCOT_DIR/stderr" |
 wl_portal Activate toggle-balloon
 gui_wait_until 3000 gui_balloon_is shown || gui_fail "the activation did not show the balloon"
 xdotool key Down
-gui_wait_until 2000 wl_marker_at 1 || gui_fail "Down did not move the marker ($(wl_marker_row))"
+gui_wait_until 2000 gui_marker_on 1 || gui_fail "Down did not move the marker ($(gui_marker_row))"
 wl_portal Activate toggle-balloon
 gui_wait_until 3000 gui_balloon_is hidden || gui_fail "the second activation did not hide the balloon"
 wl_notice_shown && gui_fail "a notice came although the shortcut is bound"

@@ -34,13 +34,13 @@ gui_wait_until 5000 grep -q 'xdg_surface@[0-9]*\.ack_configure' "$GUI_SESSION_DI
 
 wl_later_start --toggle
 gui_wait_until 3000 gui_balloon_is shown || gui_fail "--toggle did not show the balloon"
-wl_marker_at 0 || gui_fail "the marker is not at row 0 ($(wl_marker_row))"
+gui_marker_on 0 || gui_fail "the marker is not at row 0 ($(gui_marker_row))"
 
 # One key at a time: each press is its own pass.
 for step in "Down 1" "Down 2" "Up 1" "Down 2"; do
   read -r key row <<<"$step"
   xdotool key "$key"
-  gui_wait_until 2000 wl_marker_at "$row" || gui_fail "$key did not move the marker to row $row ($(wl_marker_row))"
+  gui_wait_until 2000 gui_marker_on "$row" || gui_fail "$key did not move the marker to row $row ($(gui_marker_row))"
 done
 xdotool key Return
 gui_wait_until 3000 grep -q started "$started" || gui_fail "Enter did not start the entry of row 2"
