@@ -1,12 +1,12 @@
 #include "AutostartLinux.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "Autostart.h"
 #include "ProgramDirectory.h"
+#include "XdgFolder.h"
 
 namespace platform {
 namespace {
@@ -65,15 +65,8 @@ std::string ProgramPath()
 
 std::string AutostartEntryPath()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::string(config) + "/autostart/mascot.desktop";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.config/autostart/mascot.desktop";
-    }
-    return {};
+    const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::string() : config + "/autostart/mascot.desktop";
 }
 
 std::string AutostartEntryText(const std::string& program)

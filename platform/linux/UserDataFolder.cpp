@@ -1,6 +1,5 @@
 #include "UserDataFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "DesktopEntryIndex.h"
 #include "FileBytes.h"
 #include "ShortcutReader.h"
+#include "XdgFolder.h"
 
 namespace platform {
 namespace {
@@ -91,15 +91,8 @@ bool WriteNewList(const fs::path& list, const std::vector<std::string>& lines, s
 
 std::string UserDataFolderFromEnvironment()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return std::string(dataHome) + "/mascot";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share/mascot";
-    }
-    return {};
+    const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? std::string() : data + "/mascot";
 }
 
 DataFolderChoice ChooseDataFolderIn(const DataFolderPlaces& places,
