@@ -350,6 +350,25 @@ inline PeFile WritePe(std::vector<Resource> resources, bool pe32Plus = false)
 
 // Files built to make an icon reader work hard.
 
+// The directory of an .ico whose `entries` 32-bit entries all name the image
+// right after it: entry i says the image takes `size` + i * `growth` bytes.
+inline Bytes IcoDirectoryOfOneImage(int entries, std::uint32_t size, std::uint32_t growth)
+{
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(entries));
+    const std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries);
+    for (int i = 0; i < entries; ++i) {
+        out += std::string("\0\0\0\0", 4);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, size + static_cast<std::uint32_t>(i) * growth);
+        Put32(out, offset);
+    }
+    return out;
+}
+
 // An .ico of `entries` directory entries that all name one 1024 x 1024 32-bit
 // image whose pixels are there but whose mask is cut off: every check of the
 // header passes, only decoding finds the fault.
@@ -366,19 +385,7 @@ inline Bytes IcoOfOneUndecodableImage(int entries)
         Put32(image, 0);
     }
     image.append(static_cast<std::size_t>(kSide) * kSide * 4, '\0');  // no alpha, so the mask is needed
-    Bytes out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(entries));
-    const std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries);
-    for (int i = 0; i < entries; ++i) {
-        out += std::string("\0\0\0\0", 4);
-        Put16(out, 1);
-        Put16(out, 32);
-        Put32(out, static_cast<std::uint32_t>(image.size()));
-        Put32(out, offset);
-    }
-    return out + image;
+    return IcoDirectoryOfOneImage(entries, static_cast<std::uint32_t>(image.size()), 0) + image;
 }
 
 // An .ico of `entries` entries that name that image each with another size (one
@@ -387,19 +394,8 @@ inline Bytes IcoOfOneUndecodableImage(int entries)
 inline Bytes IcoOfManyUndecodableImages(int entries)
 {
     const Bytes image = IcoOfOneUndecodableImage(1).substr(6 + 16);
-    Bytes out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(entries));
-    const std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries);
-    for (int i = 0; i < entries; ++i) {
-        out += std::string("\0\0\0\0", 4);
-        Put16(out, 1);
-        Put16(out, 32);
-        Put32(out, static_cast<std::uint32_t>(image.size()) + static_cast<std::uint32_t>(i));
-        Put32(out, offset);
-    }
-    return out + image + Bytes(static_cast<std::size_t>(entries), '\0');
+    return IcoDirectoryOfOneImage(entries, static_cast<std::uint32_t>(image.size()), 1) + image +
+           Bytes(static_cast<std::size_t>(entries), '\0');
 }
 
 // A program whose one icon group names `count` icons (ids 1 to count), each a
