@@ -79,6 +79,20 @@ bool IsFileName(std::string_view name)
     return true;
 }
 
+// The UTF-16 name at `at` of an extension block; nothing when it is empty or
+// not ended inside the block.
+std::optional<std::u16string> NameInBlock(const ByteReader& block, std::size_t at)
+{
+    try {
+        std::u16string name = block.WideZ(at);
+        if (!name.empty()) {
+            return name;
+        }
+    } catch (const FormatError&) {
+    }
+    return std::nullopt;
+}
+
 // The long name in the extension block Wine writes: the same place at the end
 // of the item, but without version and signature (size, six zero bytes, four
 // dates, four more bytes, the UTF-16 name, and the block's offset in the
@@ -98,15 +112,7 @@ std::optional<std::u16string> WineLongName(const ByteReader& item, std::size_t s
             return std::nullopt;
         }
     }
-    const ByteReader block = item.Sub(blockAt, item.Size() - blockAt - 2, kItemDamage);
-    try {
-        std::u16string name = block.WideZ(kNameAt);
-        if (!name.empty()) {
-            return name;
-        }
-    } catch (const FormatError&) {
-    }
-    return std::nullopt;
+    return NameInBlock(item.Sub(blockAt, item.Size() - blockAt - 2, kItemDamage), kNameAt);
 }
 
 // The long name in the first 0xBEEF0004 extension block of a file entry item
@@ -124,14 +130,7 @@ std::optional<std::u16string> LongName(const ByteReader& item, std::size_t searc
         const ByteReader block = item.Sub(at, blockSize, kItemDamage);
         const std::uint16_t version = block.U16(2);
         const std::size_t nameAt = version >= 9 ? 0x2E : version >= 8 ? 0x2A : version >= 7 ? 0x26 : 0x14;
-        try {
-            std::u16string name = block.WideZ(nameAt);
-            if (!name.empty()) {
-                return name;
-            }
-        } catch (const FormatError&) {
-        }
-        return std::nullopt;
+        return NameInBlock(block, nameAt);
     }
     return WineLongName(item, searchFrom);
 }
