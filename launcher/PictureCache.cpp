@@ -1,12 +1,14 @@
 #include "PictureCache.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "Bmp.h"
 #include "ByteReader.h"
 #include "FileChanges.h"
 #include "RegularFile.h"
+#include "RegularFileSource.h"
 
 namespace launcher {
 namespace {
@@ -24,27 +26,36 @@ constexpr std::uint64_t kHeadBytes = 256;
 
 // The bytes of the picture file: only as many as its headers say the picture
 // takes (a file padded to gigabytes costs no more than the picture in it), at
-// most kMaxPictureBytes; through the safe reader, so that a FIFO or a device in
-// its place is named, not opened.
+// most kMaxPictureBytes; opened once through the safe reader, so that a FIFO or
+// a device in its place is named, not opened, and headers and picture come from
+// the same file.
 std::vector<std::uint8_t> ReadPicture(const std::string& path)
 {
-    const platform::FileRead head = platform::ReadRegularFileRange(path, 0, kHeadBytes);
-    if (!head.Ok()) {
-        FailToRead(path, platform::ReadFaultReason(head));
+    platform::RegularFileSource file(path, kMaxPictureBytes + kHeadBytes);
+    const platform::FileRead& opened = file.Opened();
+    if (!opened.Ok()) {
+        FailToRead(path, platform::ReadFaultReason(opened));
     }
-    const std::uint64_t needed = formats::BmpBytesNeeded(head.bytes).value_or(std::min(head.size, kMaxPictureBytes));
+    platform::FileRead failed = opened;
+    failed.fault = platform::ReadFault::Failed;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(kHeadBytes, file.Size())));
+    if (!file.ReadAt(0, bytes)) {
+        FailToRead(path, platform::ReadFaultReason(failed));
+    }
+    const std::uint64_t needed = formats::BmpBytesNeeded(bytes).value_or(std::min(file.Size(), kMaxPictureBytes));
     if (needed > kMaxPictureBytes) {
-        platform::FileRead large = head;
+        platform::FileRead large = opened;
         large.fault = platform::ReadFault::TooLarge;
         large.size = needed;
         large.limit = kMaxPictureBytes;
         FailToRead(path, platform::ReadFaultReason(large));  // the size its headers give
     }
-    platform::FileRead read = platform::ReadRegularFileRange(path, 0, needed);
-    if (!read.Ok()) {
-        FailToRead(path, platform::ReadFaultReason(read));
+    const std::size_t head = bytes.size();
+    bytes.resize(static_cast<std::size_t>(std::min(needed, file.Size())));
+    if (bytes.size() > head && !file.ReadAt(head, std::span<std::uint8_t>(bytes).subspan(head))) {
+        FailToRead(path, platform::ReadFaultReason(failed));
     }
-    return std::move(read.bytes);
+    return bytes;
 }
 
 }  // namespace
