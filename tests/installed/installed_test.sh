@@ -19,13 +19,6 @@ later_start() {
     status=$?
   echo "$status"
 }
-viewable_forms() {
-  local id count=0
-  for id in $(xdotool search --all --name '^Form1$' 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
-  done
-  echo "$count"
-}
 
 MASCOT_DIR=$GUI_SESSION_DIR
 (cd "$HOME" && exec /usr/bin/mascot) </dev/null >"$MASCOT_DIR/stdout" 2>"$MASCOT_DIR/stderr" &
@@ -79,7 +72,7 @@ gui_wait_until 3000 gui_balloon_is hidden || gui_fail "F12 did not hide the ball
 status=$(later_start)
 [ "$status" -eq 0 ] || gui_fail "a second start ended with status $status: $(cat "$GUI_SESSION_DIR/later.err")"
 gui_wait_until 3000 gui_balloon_is shown || gui_fail "a second start did not show her balloon"
-[ "$(viewable_forms)" -eq 1 ] || gui_fail "two starts show $(viewable_forms) maids"
+[ "$(gui_viewable_forms)" -eq 1 ] || gui_fail "two starts show $(gui_viewable_forms) maids"
 
 status=$(later_start --toggle)
 [ "$status" -eq 0 ] || gui_fail "--toggle ended with status $status"

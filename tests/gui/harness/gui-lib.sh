@@ -146,6 +146,15 @@ gui_find_window() {
   return 1
 }
 
+# How many of her windows are shown, whichever process they belong to.
+gui_viewable_forms() {
+  local id count=0
+  for id in $(xdotool search --all --name '^Form1$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
+  done
+  echo "$count"
+}
+
 # gui_wait_window PID NAME [LIMIT_MS]: prints the window's id once it is shown.
 gui_wait_window() {
   local pid=$1 name=$2 limit=${3:-5000} end id

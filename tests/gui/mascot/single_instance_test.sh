@@ -20,13 +20,6 @@ later_start() {
     status=$?
   echo "$status"
 }
-viewable_forms() {
-  local id count=0
-  for id in $(xdotool search --all --name '^Form1$' 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
-  done
-  echo "$count"
-}
 start_and_find() {
   gui_start_mascot "$GUI_SESSION_DIR/Data"
   win=$(gui_wait_window "$MASCOT_PID" Form1) || gui_fail "her window did not appear"
@@ -52,7 +45,7 @@ socket=$(find "$XDG_RUNTIME_DIR" -name 'mascot-*.socket')
 status=$(later_start)
 [ "$status" -eq 0 ] || gui_fail "a second start ended with status $status: $(cat "$MASCOT_DIR/later.err")"
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "a second start did not show her balloon"
-[ "$(viewable_forms)" -eq 1 ] || gui_fail "two starts show $(viewable_forms) maids"
+[ "$(gui_viewable_forms)" -eq 1 ] || gui_fail "two starts show $(gui_viewable_forms) maids"
 gui_running "$MASCOT_PID" || gui_fail "the first maid ended at the second start"
 
 for want in hidden shown; do
@@ -60,7 +53,7 @@ for want in hidden shown; do
   [ "$status" -eq 0 ] || gui_fail "--toggle ended with status $status: $(cat "$MASCOT_DIR/later.err")"
   gui_wait_until 2000 gui_balloon_is "$want" || gui_fail "--toggle did not make her balloon $want"
 done
-[ "$(viewable_forms)" -eq 1 ] || gui_fail "--toggle left $(viewable_forms) maids"
+[ "$(gui_viewable_forms)" -eq 1 ] || gui_fail "--toggle left $(gui_viewable_forms) maids"
 
 status=$(later_start --quit)
 [ "$status" -eq 0 ] || gui_fail "--quit ended with status $status"
@@ -72,7 +65,7 @@ status=$?
 
 status=$(later_start --quit)
 [ "$status" -eq 0 ] || gui_fail "--quit with none running ended with status $status"
-[ "$(viewable_forms)" -eq 0 ] || gui_fail "--quit with none running started her"
+[ "$(gui_viewable_forms)" -eq 0 ] || gui_fail "--quit with none running started her"
 
 # A maid killed outright leaves her socket behind; the next start runs anyway
 # and takes later starts' commands.
@@ -86,7 +79,7 @@ gui_wait_hidden_state
 status=$(later_start)
 [ "$status" -eq 0 ] || gui_fail "a second start after a crash ended with status $status: $(cat "$MASCOT_DIR/later.err")"
 gui_wait_until 2000 gui_balloon_is shown || gui_fail "after a crash, a second start did not show her balloon"
-[ "$(viewable_forms)" -eq 1 ] || gui_fail "after a crash, two starts show $(viewable_forms) maids"
+[ "$(gui_viewable_forms)" -eq 1 ] || gui_fail "after a crash, two starts show $(gui_viewable_forms) maids"
 later_start --quit >/dev/null
 gui_wait_until 3000 eval '! gui_running "$MASCOT_PID"' || gui_fail "--quit did not end her after a crash"
 wait "$MASCOT_PID"
