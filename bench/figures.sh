@@ -56,6 +56,18 @@ all_switches() {
 }
 threads_memory() { printf '%s threads, %s MB' "$(measure_status "$1" Threads)" \
   "$(awk -v k="$(measure_status "$1" VmRSS)" 'BEGIN { printf "%.1f", k / 1024 }')"; }
+# pointer_passes: 10,000 pointer moves over her corner (balloon hidden), each
+# one a pass of hers, then a second for her to take in the last of them.
+pointer_passes() {
+  local cx cy chunk i moves
+  read -r cx cy < <(measure_her_corner)
+  for ((chunk = 0; chunk < 20; chunk++)); do
+    moves=()
+    for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
+    xdotool "${moves[@]}"
+  done
+  sleep 1
+}
 # stats VALUES...: "median M ms, worst W ms" ("timeout" counts as worst).
 stats() {
   local worst
@@ -121,13 +133,7 @@ row "Down to marker moved" "$(stats "${down[@]}")" "" "median ≤ 10 ms, worst �
 row "Enter to balloon hidden" "$(stats "${enter[@]}")" "" "median ≤ 10 ms, worst ≤ 25 ms"
 
 # 10,000 passes: every pointer move over her is an event, and each event runs a pass.
-read -r cx cy < <(measure_her_corner)
-for ((chunk = 0; chunk < 20; chunk++)); do
-  moves=()
-  for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
-  xdotool "${moves[@]}"
-done
-sleep 1
+pointer_passes
 row "threads, memory after 10 s" "$after10" "bare Qt 100 ms timer: $timer_mem; with a line of Japanese text: $text_mem" "memory ≤ bare + 6 MB"
 row "threads, memory after 10,000 passes (pointer moves)" "$(threads_memory "$her")" "" "threads as after 10 s"
 kill "$her"
@@ -232,13 +238,7 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
     done
   fi
   # 10,000 passes: each pointer move over her is a message, and each message a pass.
-  read -r cx cy < <(measure_her_corner)
-  for ((chunk = 0; chunk < 20; chunk++)); do
-    moves=()
-    for ((i = 0; i < 250; i++)); do moves+=(mousemove "$((cx - i % 3))" "$cy" sleep 0.002 mousemove "$cx" "$((cy - 1))" sleep 0.002); done
-    xdotool "${moves[@]}"
-  done
-  sleep 1
+  pointer_passes
   wine_passes=$(threads_memory "$wine_her")
   kill "$wine_her" 2>/dev/null
   gui_wait_until 5000 eval '! kill -0 "$wine_her" 2>/dev/null'
