@@ -160,6 +160,7 @@ TEST_F(QtToolkitTest, AMenuPopsUpWithoutBlockingAndAChoiceRunsItsHandler)
     auto menu = form->AddPopupMenu("見えない", {{"Settei", "設定", [&] { chosen.push_back("Settei"); }},
                                                  {"Quit", "終了", [&] { chosen.push_back("Quit"); }}});
     form->Show();
+    EXPECT_EQ(dynamic_cast<qt::QtPopupMenu&>(*menu).NativeMenu(), nullptr) << "made at its first popup";
     menu->Popup();
     QMenu* native = dynamic_cast<qt::QtPopupMenu&>(*menu).NativeMenu();
     ASSERT_NE(native, nullptr);
@@ -180,7 +181,10 @@ TEST_F(QtToolkitTest, AMenuDestroyedBeforeItsWidgetRunsNoHandler)
     auto form = toolkit->CreateForm({"Form1", 227, 205});
     int chosen = 0;
     auto menu = form->AddPopupMenu("見えない", {{"Quit", "終了", [&] { ++chosen; }}});
+    form->Show();
+    menu->Popup();
     QPointer<QMenu> native = dynamic_cast<qt::QtPopupMenu&>(*menu).NativeMenu();
+    ASSERT_FALSE(native.isNull());
     menu.reset();
     ASSERT_FALSE(native.isNull()) << "its deletion is deferred";
     native->actions()[0]->trigger();
