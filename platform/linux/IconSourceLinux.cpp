@@ -103,6 +103,30 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const image::Image>> cache_;
 };
 
+// The icon source of the folders the environment names, made at the first
+// lookup: the desktop's theme is asked for then, once.
+class IconSourceMadeAtFirstLookup final : public IconSource {
+public:
+    IconSourceMadeAtFirstLookup(PictureDecoder decode, std::function<std::optional<std::string>()> desktopTheme)
+        : decode_(std::move(decode)), desktopTheme_(std::move(desktopTheme))
+    {
+    }
+
+    std::shared_ptr<const image::Image> FirstIcon(const std::string& path) override
+    {
+        if (!made_) {
+            made_ = MakeLinuxIconSource(IconSearchFolders::FromEnvironment(desktopTheme_ ? desktopTheme_() : std::nullopt),
+                                        std::move(decode_));
+        }
+        return made_->FirstIcon(path);
+    }
+
+private:
+    PictureDecoder decode_;
+    std::function<std::optional<std::string>()> desktopTheme_;
+    std::unique_ptr<IconSource> made_;
+};
+
 }  // namespace
 
 IconSearchFolders IconSearchFolders::FromEnvironment(std::optional<std::string> desktopTheme)
@@ -147,9 +171,9 @@ std::unique_ptr<IconSource> MakeLinuxIconSource(IconSearchFolders folders, Pictu
     return std::make_unique<LinuxIconSource>(std::move(folders), std::move(decode));
 }
 
-std::unique_ptr<IconSource> MakeLinuxIconSource(PictureDecoder decode, std::optional<std::string> desktopTheme)
+std::unique_ptr<IconSource> MakeLinuxIconSource(PictureDecoder decode, std::function<std::optional<std::string>()> desktopTheme)
 {
-    return MakeLinuxIconSource(IconSearchFolders::FromEnvironment(std::move(desktopTheme)), std::move(decode));
+    return std::make_unique<IconSourceMadeAtFirstLookup>(std::move(decode), std::move(desktopTheme));
 }
 
 }  // namespace platform

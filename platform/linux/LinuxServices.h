@@ -26,11 +26,12 @@ std::unique_ptr<NarrowText> MakeLocaleNarrowText();
 // Icons of Windows programs and .ico files, and of Linux programs through their desktop entries.
 // Picture files are read through `decode` (PNG, XPM and SVG by Qt in the Qt
 // build); without one, by libpng and the program's XPM reader. Icon names are
-// looked up in `desktopTheme`, the icon theme the running desktop publishes,
-// first; without one, in the theme the desktop's settings files name
-// (IconSearchFolders::FromEnvironment).
+// looked up in the icon theme the running desktop publishes first, which
+// `desktopTheme` tells; without one, in the theme the desktop's settings files
+// name (IconSearchFolders::FromEnvironment). The folders are read from the
+// environment, and `desktopTheme` asked, once, at the first lookup.
 std::unique_ptr<IconSource> MakeLinuxIconSource(std::function<std::optional<image::Image>(std::span<const std::uint8_t>)> decode = {},
-                                                std::optional<std::string> desktopTheme = std::nullopt);
+                                                std::function<std::optional<std::string>()> desktopTheme = {});
 // Windows shortcuts, desktop entries and symbolic links.
 std::unique_ptr<ShortcutReader> MakeLinuxShortcutReader();
 // Changes of files told by inotify through the toolkit's event loop, their stamps where it cannot.

@@ -19,9 +19,9 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.codePage932 = MakeCodePageText(932);
-    // The desktop's icon theme is asked for once, here: a change of it shows
-    // at her next start.
-    services.icons = MakeLinuxIconSource(qt::DecodePictureWithQt, x11::ReadXSettingText("Net/IconThemeName"));
+    // The desktop's icon theme is asked for once, at the first icon she shows:
+    // a change of it later shows at her next start.
+    services.icons = MakeLinuxIconSource(qt::DecodePictureWithQt, [] { return x11::ReadXSettingText("Net/IconThemeName"); });
     services.shortcuts = MakeLinuxShortcutReader();
     services.starter = MakeLinuxProgramStarter();
     // Under Wayland an X client sees keys only while an X window has the focus:
