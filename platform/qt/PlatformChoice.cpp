@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include "linux/DesktopSession.h"
 
@@ -33,8 +33,11 @@ bool XServerReachable(std::string& why)
         why = WithoutXWaylandMessage();
         return false;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    // A bare connection, closed at once: Qt makes its own.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reached) {
         const QByteArray name = qgetenv("DISPLAY");
         if (session == SessionKind::WaylandWithXWayland) {
             why = "XWayland に接続できません (DISPLAY=" + name.toStdString() +
@@ -45,7 +48,6 @@ bool XServerReachable(std::string& why)
         }
         return false;
     }
-    XCloseDisplay(display);
     return true;
 }
 
