@@ -67,7 +67,30 @@ gui_fail() {
     echo "the program's stderr:" >&2
     sed 's/^/  | /' "$MASCOT_DIR/stderr" >&2
   fi
+  [ -n "${MASCOT_PID:-}" ] && gui_describe_program >&2
   exit 1
+}
+
+# What a failure report needs besides the screenshot: whether she still runs
+# (or how she ended), and her windows with the stacking order of the screen.
+gui_describe_program() {
+  local status id
+  if gui_running "$MASCOT_PID"; then
+    echo "the program still runs"
+  else
+    wait "$MASCOT_PID" 2>/dev/null
+    status=$?
+    if ((status > 128)); then
+      echo "the program ended on signal $((status - 128))"
+    else
+      echo "the program ended with status $status"
+    fi
+  fi
+  for id in $(xdotool search --all --pid "$MASCOT_PID" 2>/dev/null); do
+    echo "her window $(printf 0x%x "$id"): $(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Map State: //p; s/^ *Absolute upper-left [XY]: *//p' | paste -sd' ')"
+  done
+  [ -n "${RECORDER_WINDOW:-}" ] && echo "the click recorder's window: $RECORDER_WINDOW"
+  echo "stacking, bottom first: $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/^.*# //')"
 }
 
 gui_require() {
@@ -195,12 +218,13 @@ gui_count_at_least() {
 }
 
 # The row (0-9) her cursor marker is drawn on (an 8x8 square at x 10, rows
-# 15 pixels apart from y 32), or "none".
+# 15 pixels apart from y 32), "above" or "below" for the step just past the
+# first or the last row, where no row is marked, or "none".
 gui_marker_row() {
   local r
-  for r in 0 1 2 3 4 5 6 7 8 9; do
+  for r in 0 1 2 3 4 5 6 7 8 9 -1 10; do
     if [ "$(gui_count 10 $((32 + 15 * r)) 8 8 "$GUI_MARKER")" -eq 64 ]; then
-      echo "$r"
+      case $r in -1) echo above ;; 10) echo below ;; *) echo "$r" ;; esac
       return
     fi
   done

@@ -46,17 +46,15 @@ echo "balloon over time: $states"
 # Down held from row 4 until the marker reaches row 8 moves it once a pass:
 # four passes, at least 100 ms apart, so three gaps of 100 ms or more lie
 # between the press and row 8 (a slow machine makes them longer, never
-# shorter). A press seen only once would leave it on row 5. On a busy machine
-# a look at the screen can take longer than a pass, so the marker may be seen
-# first on row 9, the last, where it stays as the list scrolls.
-marker_from_row() {
-  local r
-  r=$(gui_marker_row)
-  [[ $r =~ ^[0-9]$ ]] && ((r >= $1))
-}
+# shorter). A press seen only once would leave it on row 5. Held on, Down
+# takes the marker to row 9, then one step below it, then back onto row 9 as
+# the list scrolls, and so on. A look at the screen can take longer than a
+# pass on a busy machine, and the release can reach her passes later still,
+# so the marker may be seen first, and stop, anywhere in that round.
+marker_past_row_7() { [[ $(gui_marker_row) =~ ^(8|9|below)$ ]]; }
 start=$(gui_now_ms)
 xdotool keydown Down
-if ! gui_wait_until 5000 marker_from_row 8; then
+if ! gui_wait_until 5000 marker_past_row_7; then
   xdotool keyup Down
   gui_fail "a held Down did not take the marker from row 4 to row 8: it is on row $(gui_marker_row)"
 fi
@@ -77,6 +75,5 @@ balloon_round
 row=$(gui_marker_row)
 balloon_round
 [ "$(gui_marker_row)" = "$row" ] || gui_fail "the marker went on moving after Down was released (row $row, then $(gui_marker_row))"
-# A pass may have begun between row 8 showing and the release.
-[[ $row =~ ^[89]$ ]] || gui_fail "after Down was released on row 8 the marker stopped on row $row"
+[[ $row =~ ^(8|9|below)$ ]] || gui_fail "after Down was released past row 7 the marker stopped on row $row"
 exit 0
