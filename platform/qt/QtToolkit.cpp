@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <deque>
-#include <iostream>
 #include <vector>
 
 #include "PlatformChoice.h"
@@ -80,7 +79,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc
 QtToolkit::~QtToolkit()
 {
     if (!qEnvironmentVariableIsEmpty("MASCOT_REPORT_MASK_REBUILDS")) {
-        std::cerr << "mask rebuilds: " << impl_->run.maskRebuilds << '\n';
+        std::fprintf(stderr, "mask rebuilds: %llu\n", static_cast<unsigned long long>(impl_->run.maskRebuilds));
     }
     impl_->tasks.clear();
     Impl::DeleteDeferred();
@@ -215,7 +214,7 @@ void QtToolkit::Notify(const std::string& title, const std::string& message)
 
 void QtToolkit::ReportFatal(const std::string& message)
 {
-    std::cerr << message << std::endl;
+    std::fprintf(stderr, "%s\n", message.c_str());
     if (HasRealDisplay()) {
         ShowFatal(ToQString(message), impl_->run.OwnerFor(nullptr));
     }
