@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,8 +128,10 @@ int main(int argc, char** argv)
         return std::make_unique<dialogs::Form2>(*toolkit, module, *services.shortcuts, *services.icons,
                                                 module.Texts(), std::move(unload));
     });
+    std::optional<std::vector<std::string>> settingsNames;  // the settings dialog's load step, run ahead
     platform::FormInstance<dialogs::Form3> form3(*toolkit, [&](std::function<void()> unload) {
-        return std::make_unique<dialogs::Form3>(*toolkit, module, module.Texts(), std::move(unload));
+        return std::make_unique<dialogs::Form3>(*toolkit, module, module.Texts(), std::move(unload),
+                                                std::exchange(settingsNames, std::nullopt));
     });
     platform::FormInstance<mascot::Form1> form1(*toolkit, [&](std::function<void()>) {
         return std::make_unique<mascot::Form1>(
@@ -136,11 +139,18 @@ int main(int argc, char** argv)
             mascot::Form1::Actions{[&] { form3.Get().Show(); }, [&] { dialogs::ShowForDrop(form2); }});
     });
 
-    // The settings dialog is made hidden at start, as soon as she is on the
-    // screen; until then its setting is the one it is made with.
+    // The settings dialog's load step runs at start, as soon as she is on the
+    // screen: the entry names it will list are read then. Its window is built
+    // when it is first shown, with those names; until then its setting is the
+    // one it is made with. A hidden dialog would hold its widgets' code and
+    // memory all day for nothing.
     const launcher::StartupHooks hooks{[&]() -> launcher::MascotView& { return form1.Get(); },
                                        [&] { return form3.Loaded() ? form3.Get().AlwaysOnTop() : dialogs::Form3::kAlwaysOnTopAsMade; },
-                                       [&] { form3.Get(); }};
+                                       [&] {
+                                           if (!form3.Loaded()) {
+                                               settingsNames = dialogs::Form3::ReadNames(*toolkit, module, module.Texts());
+                                           }
+                                       }};
     try {
         return module.Main(hooks);
     } catch (const launcher::FatalError& error) {

@@ -27,7 +27,7 @@ platform::FormDesign WindowDesign()
 }  // namespace
 
 Form3::Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::ListTexts texts,
-             std::function<void()> unload)
+             std::function<void()> unload, std::optional<std::vector<std::string>> namesRead)
     : toolkit_(toolkit), module_(module), texts_(texts), unload_(std::move(unload)),
       form_(toolkit.CreateForm(WindowDesign()))
 {
@@ -47,20 +47,20 @@ Form3::Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::Li
     Command2->OnClick([this] { Command2_Click(); });
     Command3->OnClick([this] { Command3_Click(); });
     form_->OnCloseRequest([this] { Command3_Click(); });
-    Load();
+    linesToShow_ = namesRead ? std::move(*namesRead) : ReadNames(toolkit_, module_, texts_);
 }
 
-void Form3::Load()
+std::vector<std::string> Form3::ReadNames(platform::Toolkit& toolkit, launcher::Module1& module,
+                                          launcher::ListTexts texts)
 {
-    const std::string listFile = module_.ListFilePath();
     std::vector<std::string> lines;
     std::string problem;
-    if (!launcher::ReadListFile(listFile, texts_, lines, launcher::kMaxLines, &problem)) {
+    if (!launcher::ReadListFile(module.ListFilePath(), texts, lines, launcher::kMaxLines, &problem)) {
         // The dialog still opens; only its list of names stays empty.
-        toolkit_.Notify(kCaption, "ランチャーのリストを読み込めませんでした。" + problem);
-        return;
+        toolkit.Notify(kCaption, "ランチャーのリストを読み込めませんでした。" + problem);
+        return {};
     }
-    linesToShow_ = std::move(lines);
+    return lines;
 }
 
 void Form3::FillList()

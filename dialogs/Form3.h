@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ namespace dialogs {
 class Form3 final {
 public:
     // Builds the dialog (hidden) with the box checked and runs its load step,
-    // which reads the entry names from the list file. `unload` closes the dialog:
+    // which reads the entry names from the list file, unless `namesRead` holds
+    // the names that step read earlier (ReadNames). `unload` closes the dialog:
     // it hides at once and is destroyed after the handler now running.
     Form3(platform::Toolkit& toolkit, launcher::Module1& module, launcher::ListTexts texts,
-          std::function<void()> unload);
+          std::function<void()> unload, std::optional<std::vector<std::string>> namesRead = std::nullopt);
     Form3(const Form3&) = delete;
     Form3& operator=(const Form3&) = delete;
 
@@ -40,6 +42,11 @@ public:
     [[nodiscard]] bool AlwaysOnTop() const { return Check1->Checked(); }
     // The always-on-top setting of a dialog just made: Check1 as designed.
     static constexpr bool kAlwaysOnTopAsMade = true;
+    // What the load step reads, without building the dialog: the lines of the
+    // list file, whose names List1 shows. When the file cannot be read it says
+    // so in a notice and gives no lines; the dialog then opens with an empty list.
+    static std::vector<std::string> ReadNames(platform::Toolkit& toolkit, launcher::Module1& module,
+                                              launcher::ListTexts texts);
 
     std::unique_ptr<platform::Frame> Frame2;       // "Formの設定"
     std::unique_ptr<platform::CheckBox> Check1;    // always on top
@@ -51,7 +58,6 @@ public:
     std::unique_ptr<platform::Button> Command1;    // 削除
 
 private:
-    void Load();
     void FillList();
     void Command1_Click();
     void Command2_Click();
@@ -62,7 +68,7 @@ private:
     launcher::ListTexts texts_;
     std::function<void()> unload_;
     std::unique_ptr<platform::Form> form_;
-    std::vector<std::string> linesToShow_;  // read by Load, put in List1 by the first Show
+    std::vector<std::string> linesToShow_;  // read by the load step, put in List1 by the first Show
 };
 
 }  // namespace dialogs

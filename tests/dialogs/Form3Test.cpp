@@ -250,5 +250,30 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The load step run ahead, the dialog built later (as the program does at
+// start): the dialog lists the names as they were read, not the file as it is
+// when it is built, and a failed read says so once, when it happens.
+TEST_F(Form3Test, NamesReadAheadAreTheOnesListed)
+{
+    std::vector<std::string> read = dialogs::Form3::ReadNames(toolkit, *module, DialogTexts());
+    WriteEntries(4);
+    dialogs::Form3 built(toolkit, *module, DialogTexts(), [] {}, std::move(read));
+    EXPECT_TRUE(Items(built).empty()) << "List1 is filled when it can first be seen";
+    built.Show();
+    EXPECT_EQ(Items(built), Names(3));
+    EXPECT_TRUE(built.Check1->Checked());
+
+    fs::remove(DataFile("Data00.ini"));
+    read = dialogs::Form3::ReadNames(toolkit, *module, DialogTexts());
+    EXPECT_TRUE(read.empty());
+    ASSERT_EQ(toolkit.notices.size(), 1u);
+    EXPECT_NE(toolkit.notices[0].text.find("読み込めませんでした"), std::string::npos);
+    WriteEntries(2);
+    dialogs::Form3 empty(toolkit, *module, DialogTexts(), [] {}, std::move(read));
+    empty.Show();
+    EXPECT_EQ(empty.List1->ItemCount(), 0);
+    EXPECT_EQ(toolkit.notices.size(), 1u);
+}
+
 }  // namespace
 }  // namespace dialogtest
