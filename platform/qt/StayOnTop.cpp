@@ -10,7 +10,10 @@ void StayOnTop::Apply(QWidget& window, bool on)
     const auto id = static_cast<x11::WindowId>(window.winId());  // makes the native window if needed
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (!x11_) {
-            x11_ = x11::MakeNetWmStacking();
+            // Over Qt's own connection, when it has an Xlib one: no connection
+            // of her own to open before her first frame.
+            const auto* x11App = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            x11_ = x11::MakeNetWmStacking(x11App != nullptr ? x11App->display() : nullptr);
         }
         x11_->SetAlwaysOnTop(id, on);
     } else if (QWindow* native = window.windowHandle()) {

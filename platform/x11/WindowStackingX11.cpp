@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -32,33 +33,38 @@ constexpr long kIconicState = 3;
 
 class NetWmStacking final : public WindowStacking {
 public:
-    explicit NetWmStacking(DisplayPtr display)
-        : display_(std::move(display)),
-          netWmState_(XInternAtom(display_.get(), "_NET_WM_STATE", False)),
-          above_(XInternAtom(display_.get(), "_NET_WM_STATE_ABOVE", False)),
-          wmState_(XInternAtom(display_.get(), "WM_STATE", False))
+    // Over `display`, kept open by `owned` when it is a connection of our own.
+    NetWmStacking(Display* display, DisplayPtr owned) : owned_(std::move(owned)), display_(display)
     {
+        // One round trip for the three.
+        char* names[] = {const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE"),
+                         const_cast<char*>("WM_STATE")};
+        Atom atoms[std::size(names)] = {};
+        XInternAtoms(display_, names, static_cast<int>(std::size(names)), False, atoms);
+        netWmState_ = atoms[0];
+        above_ = atoms[1];
+        wmState_ = atoms[2];
     }
 
     void SetAlwaysOnTop(WindowId window, bool on) override
     {
         IgnoreXErrors ignoreVanishedWindow;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_.get(), window, &attributes)) {
+        if (XGetWindowAttributes(display_, window, &attributes)) {
             if (KnownToWindowManager(window, attributes)) {
                 AskWindowManager(window, attributes.root, on);
             } else {
                 EditOwnProperty(window, on);
             }
         }
-        XSync(display_.get(), False);
+        XSync(display_, False);
     }
 
 private:
     bool KnownToWindowManager(Window window, const XWindowAttributes& attributes)
     {
         if (attributes.map_state != IsUnmapped) return true;
-        std::vector<long> state = ReadLongProperty(display_.get(), window, wmState_, wmState_);
+        std::vector<long> state = ReadLongProperty(display_, window, wmState_, wmState_);
         return !state.empty() && (state[0] == kNormalState || state[0] == kIconicState);
     }
 
@@ -73,28 +79,29 @@ private:
         event.xclient.data.l[1] = static_cast<long>(above_);
         event.xclient.data.l[2] = 0;
         event.xclient.data.l[3] = kSourceApplication;
-        XSendEvent(display_.get(), root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
 
     // Adds or removes ABOVE and keeps whatever else the property holds.
     void EditOwnProperty(Window window, bool on)
     {
-        std::vector<long> atoms = ReadLongProperty(display_.get(), window, netWmState_, XA_ATOM);
+        std::vector<long> atoms = ReadLongProperty(display_, window, netWmState_, XA_ATOM);
         const long above = static_cast<long>(above_);
         std::erase(atoms, above);
         if (on) atoms.push_back(above);
         if (atoms.empty()) {
-            XDeleteProperty(display_.get(), window, netWmState_);
+            XDeleteProperty(display_, window, netWmState_);
         } else {
-            XChangeProperty(display_.get(), window, netWmState_, XA_ATOM, 32, PropModeReplace,
+            XChangeProperty(display_, window, netWmState_, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
         }
     }
 
-    DisplayPtr display_;
-    Atom netWmState_;
-    Atom above_;
-    Atom wmState_;
+    DisplayPtr owned_;
+    Display* display_;
+    Atom netWmState_ = None;
+    Atom above_ = None;
+    Atom wmState_ = None;
 };
 
 // Without an X server there is no stacking to change.
@@ -105,15 +112,19 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowStacking> MakeNetWmStacking()
+std::unique_ptr<WindowStacking> MakeNetWmStacking(Display* shared)
 {
+    if (shared != nullptr) {
+        return std::make_unique<NetWmStacking>(shared, nullptr);
+    }
     std::string why;
     DisplayPtr display = OpenOwnDisplay(why);
     if (!display) {
         std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n", why.c_str());
         return std::make_unique<NoStacking>();
     }
-    return std::make_unique<NetWmStacking>(std::move(display));
+    Display* own = display.get();
+    return std::make_unique<NetWmStacking>(own, std::move(display));
 }
 
 }  // namespace platform::x11

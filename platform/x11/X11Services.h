@@ -8,6 +8,9 @@
 
 #include "KeyState.h"
 
+// Xlib's connection type, without the Xlib headers.
+struct _XDisplay;
+
 namespace platform {
 
 class Toolkit;
@@ -33,9 +36,10 @@ public:
     virtual void SetAlwaysOnTop(WindowId window, bool on) = 0;
 };
 
-// Stacking over a connection of its own; without an X server it says so on
-// stderr and changes nothing.
-std::unique_ptr<WindowStacking> MakeNetWmStacking();
+// Stacking over `shared`, a connection that stays open while the stacking
+// lives (the toolkit's own), or over one of its own when it is null; without
+// an X server it says so on stderr and changes nothing.
+std::unique_ptr<WindowStacking> MakeNetWmStacking(_XDisplay* shared = nullptr);
 
 class KeyboardFocus {
 public:
