@@ -14,6 +14,7 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
+#include "FreedMemory.h"
 #include "InstanceChannel.h"
 #include "Module1.h"
 #include "Options.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
                                            if (!form3.Loaded()) {
                                                settingsNames = dialogs::Form3::ReadNames(*toolkit, module, module.Texts());
                                            }
+                                           platform::ReturnFreedMemory();  // what start-up freed
                                        }};
     try {
         return module.Main(hooks);

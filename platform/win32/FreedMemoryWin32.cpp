@@ -1,0 +1,8 @@
+#include "FreedMemory.h"
+
+namespace platform {
+
+// The process heap of Windows decommits large free blocks itself.
+void ReturnFreedMemory() {}
+
+}  // namespace platform
