@@ -65,10 +65,12 @@ void Module1::LaunchMarked()
     for (int r = 0; r < kPageRows; ++r) {
         const std::string& path = PagePaths[static_cast<std::size_t>(r)];
         if (top == kFirstRowTop + kRowStep * r && !Blank(path)) {
-            const platform::StartResult result = services_.starter.Start(path);
-            if (!result.started) {
-                services_.toolkit.Notify("起動できませんでした", path + "\n" + result.reason);
-            }
+            // Where the start is told later, its failure shows after the balloon has hidden.
+            services_.starter.StartThen(path, [&toolkit = services_.toolkit, path](const platform::StartResult& result) {
+                if (!result.started) {
+                    toolkit.Notify("起動できませんでした", path + "\n" + result.reason);
+                }
+            });
         }
     }
     ListShown = 0;

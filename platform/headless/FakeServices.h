@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "NarrowText.h"
 #include "ProgramStarter.h"
 #include "ShortcutReader.h"
+#include "toolkit/Toolkit.h"
 #include "portable/FileStamps.h"
 
 namespace platform::headless {
@@ -105,8 +107,19 @@ public:
         }
         return {true, {}};
     }
+    // With `toldThrough` set, StartThen gives its result in a task posted to
+    // that toolkit, as a starter that makes the process off the caller's thread.
+    void StartThen(const std::string& commandLine, std::function<void(const StartResult&)> done) override
+    {
+        if (toldThrough == nullptr) {
+            done(Start(commandLine));
+            return;
+        }
+        toldThrough->Post([result = Start(commandLine), done = std::move(done)] { done(result); });
+    }
     std::vector<std::string> started;
     std::map<std::string, std::string> failures;  // command line -> reason
+    Toolkit* toldThrough = nullptr;
 };
 
 class FakeShortcutReader final : public ShortcutReader {

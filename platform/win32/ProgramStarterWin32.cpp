@@ -1,6 +1,13 @@
+#include <process.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/Toolkit.h"
 #include "win32/Handles.h"
 #include "win32/LaunchPlan.h"
 #include "win32/WideText.h"
@@ -165,47 +172,146 @@ std::string LaunchFailureReason(DWORD error)
 
 namespace {
 
+StartResult StartNow(const std::string& commandLine)
+{
+    // The line ends at its first NUL, as the balloon shows it.
+    const std::wstring text = Widen(std::string_view(commandLine).substr(0, commandLine.find('\0')));
+    if (Trimmed(text).empty()) {
+        return {false, "ファイルが見つかりません"};
+    }
+    const LaunchPlan plan = PlanLaunch(text, IsExistingFile, FindProgram);
+    if (!plan.application) {
+        // Left to itself, CreateProcessW would try shorter names at each blank (C:\Program.exe).
+        return {false, LaunchFailureReason(ERROR_FILE_NOT_FOUND)};
+    }
+    if (plan.commandLine.size() >= kMaxCommandLine) {
+        return {false, LaunchFailureReason(ERROR_FILENAME_EXCED_RANGE)};  // what Windows would say, in Japanese
+    }
+    const std::wstring folder = ProgramFolder(plan.program);
+
+    std::vector<wchar_t> line(plan.commandLine.begin(), plan.commandLine.end());
+    line.push_back(L'\0');  // CreateProcessW may write into its command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    const BOOL ok = ::CreateProcessW(plan.application->c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    if (!ok) {
+        return {false, LaunchFailureReason(::GetLastError())};
+    }
+    const KernelHandle processHandle(process.hProcess);
+    const KernelHandle threadHandle(process.hThread);
+    ::AllowSetForegroundWindow(process.dwProcessId);  // let it take the focus from whoever has it
+    return {true, {}};
+}
+
+// CreateProcessW returns only once the system has made the new process (under
+// Wine through its server, some 15-20 ms). StartThen makes it on a thread of its
+// own, one per start, which ends with the start; its end wakes the toolkit's
+// wait, which then gives the result. The thread begins in a task of the event
+// loop, after the pass that asked for the start has been drawn: a process made
+// at once would compete with that drawing for the system (and Wine's server).
 class CreateProcessStarter final : public ProgramStarter {
 public:
-    StartResult Start(const std::string& commandLine) override
+    explicit CreateProcessStarter(Toolkit& toolkit) : toolkit_(toolkit) {}
+    ~CreateProcessStarter() override
     {
-        // The line ends at its first NUL, as the balloon shows it.
-        const std::wstring text = Widen(std::string_view(commandLine).substr(0, commandLine.find('\0')));
-        if (Trimmed(text).empty()) {
-            return {false, "ファイルが見つかりません"};
+        for (const std::unique_ptr<UnderWay>& start : underWay_) {
+            if (start->thread) {
+                ::WaitForSingleObject(start->thread.Get(), INFINITE);
+            } else {
+                StartNow(start->commandLine);  // asked for, not yet begun: made all the same
+            }
         }
-        const LaunchPlan plan = PlanLaunch(text, IsExistingFile, FindProgram);
-        if (!plan.application) {
-            // Left to itself, CreateProcessW would try shorter names at each blank (C:\Program.exe).
-            return {false, LaunchFailureReason(ERROR_FILE_NOT_FOUND)};
-        }
-        if (plan.commandLine.size() >= kMaxCommandLine) {
-            return {false, LaunchFailureReason(ERROR_FILENAME_EXCED_RANGE)};  // what Windows would say, in Japanese
-        }
-        const std::wstring folder = ProgramFolder(plan.program);
-
-        std::vector<wchar_t> line(plan.commandLine.begin(), plan.commandLine.end());
-        line.push_back(L'\0');  // CreateProcessW may write into its command line
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION process{};
-        const BOOL ok = ::CreateProcessW(plan.application->c_str(), line.data(), nullptr,
-                                         nullptr, FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
-                                         &startup, &process);
-        if (!ok) {
-            return {false, LaunchFailureReason(::GetLastError())};
-        }
-        const KernelHandle processHandle(process.hProcess);
-        const KernelHandle threadHandle(process.hThread);
-        ::AllowSetForegroundWindow(process.dwProcessId);  // let it take the focus from whoever has it
-        return {true, {}};
     }
+    CreateProcessStarter(const CreateProcessStarter&) = delete;
+    CreateProcessStarter& operator=(const CreateProcessStarter&) = delete;
+
+    StartResult Start(const std::string& commandLine) override { return StartNow(commandLine); }
+
+    void StartThen(const std::string& commandLine, std::function<void(const StartResult&)> done) override
+    {
+        auto start = std::make_unique<UnderWay>();
+        start->id = ++lastId_;
+        start->commandLine = commandLine;
+        start->done = std::move(done);
+        toolkit_.Post([this, alive = std::weak_ptr<const bool>(alive_), id = start->id] {
+            if (!alive.expired()) {
+                Begin(id);
+            }
+        });
+        underWay_.push_back(std::move(start));
+    }
+
+private:
+    struct UnderWay {
+        std::uint64_t id = 0;
+        std::string commandLine;
+        StartResult result;  // written by the thread, read once it has ended
+        std::function<void(const StartResult&)> done;
+        KernelHandle thread;
+        std::unique_ptr<ReadyWatch> watch;  // ends before the thread's handle is closed
+    };
+
+    static unsigned __stdcall RunStart(void* data)
+    {
+        auto& start = *static_cast<UnderWay*>(data);
+        try {
+            start.result = StartNow(start.commandLine);
+        } catch (const std::exception&) {
+            start.result = {false, LaunchFailureReason(ERROR_NOT_ENOUGH_MEMORY)};
+        }
+        return 0;
+    }
+
+    std::vector<std::unique_ptr<UnderWay>>::iterator Find(std::uint64_t id)
+    {
+        return std::find_if(underWay_.begin(), underWay_.end(),
+                            [id](const std::unique_ptr<UnderWay>& start) { return start->id == id; });
+    }
+
+    void Begin(std::uint64_t id)
+    {
+        const auto found = Find(id);
+        if (found == underWay_.end()) {
+            return;
+        }
+        UnderWay& start = **found;
+        start.thread.Reset(reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, &RunStart, &start, 0, nullptr)));
+        if (!start.thread) {
+            start.result = StartNow(start.commandLine);  // no thread to spare: made on this one
+            Finish(id);
+            return;
+        }
+        start.watch = toolkit_.WatchReady(reinterpret_cast<SystemWaitable>(start.thread.Get()), [this, id] { Finish(id); });
+    }
+
+    // On the toolkit's thread, once the start is done.
+    void Finish(std::uint64_t id)
+    {
+        const auto found = Find(id);
+        if (found == underWay_.end()) {
+            return;
+        }
+        const std::unique_ptr<UnderWay> start = std::move(*found);
+        underWay_.erase(found);
+        start->watch.reset();
+        start->done(start->result);
+    }
+
+    Toolkit& toolkit_;
+    std::vector<std::unique_ptr<UnderWay>> underWay_;
+    std::uint64_t lastId_ = 0;
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);  // for the posted tasks
 };
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeCreateProcessStarter() { return std::make_unique<CreateProcessStarter>(); }
+std::unique_ptr<ProgramStarter> MakeCreateProcessStarter(Toolkit& toolkit)
+{
+    return std::make_unique<CreateProcessStarter>(toolkit);
+}
 
 }  // namespace platform::win32

@@ -13,7 +13,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
     services.codePage932 = win32::MakeCodePageNarrowText(932);
     services.icons = win32::MakeShellIconSource();
     services.shortcuts = win32::MakeShellLinkShortcutReader();
-    services.starter = win32::MakeCreateProcessStarter();
+    services.starter = win32::MakeCreateProcessStarter(toolkit);
     services.changes = win32::MakeChangeNotificationFileChanges(toolkit);
     return services;
 }

@@ -37,7 +37,9 @@ std::unique_ptr<IconSource> MakeShellIconSource();
 std::unique_ptr<ShortcutReader> MakeShellLinkShortcutReader();
 // Change notifications of the files' folders, waited on by the toolkit's message loop; stamps where there are none.
 std::unique_ptr<FileChanges> MakeChangeNotificationFileChanges(Toolkit& toolkit);
-// CreateProcessW, started in the program's own folder.
-std::unique_ptr<ProgramStarter> MakeCreateProcessStarter();
+// CreateProcessW, started in the program's own folder; StartThen makes the
+// process on a thread of its own, begun in a task posted to the toolkit, and
+// gives the result inside its ProcessEvents. The toolkit must outlive the starter.
+std::unique_ptr<ProgramStarter> MakeCreateProcessStarter(Toolkit& toolkit);
 
 }  // namespace platform::win32

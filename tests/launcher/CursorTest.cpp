@@ -145,6 +145,32 @@ TEST_F(LauncherTest, AFailedStartIsReportedAndTheLoopGoesOn)
     EXPECT_FALSE(toolkit.Ended());
 }
 
+TEST_F(LauncherTest, AStartToldLaterHidesTheBalloonFirstAndReportsAFailureOnceItIsTold)
+{
+    WriteList("/no/such/program\r\nC:\\ok.exe\r\n");
+    starter.failures["/no/such/program"] = "ファイルが見つかりません";
+    starter.toldThrough = &toolkit;
+    StartUp();
+    ShowBalloon();
+    Press(VirtualKey::Return);
+    EXPECT_EQ(starter.started, std::vector<std::string>{"/no/such/program"});
+    EXPECT_FALSE(mascot->balloon->Visible()) << "hidden in the pass that saw Enter, before the start was told";
+    EXPECT_TRUE(toolkit.notices.empty());
+    module->Pause(100);
+    ASSERT_EQ(toolkit.notices.size(), 1u) << "told by the event loop, in the pause after the pass";
+    EXPECT_EQ(toolkit.notices[0].title, "起動できませんでした");
+    EXPECT_NE(toolkit.notices[0].text.find("/no/such/program\nファイルが見つかりません"), std::string::npos);
+    EXPECT_FALSE(mascot->balloon->Visible());
+
+    ShowBalloon();
+    Press(VirtualKey::Down);
+    Press(VirtualKey::Return);
+    module->Pause(100);
+    EXPECT_EQ(starter.started.back(), "C:\\ok.exe");
+    EXPECT_EQ(toolkit.notices.size(), 1u) << "a start that succeeds tells nothing";
+    EXPECT_FALSE(toolkit.Ended());
+}
+
 TEST_F(LauncherTest, AnAddedEntryShowsOnlyAfterTheNextScroll)
 {
     WriteEntries(3);

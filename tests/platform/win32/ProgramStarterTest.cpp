@@ -1,6 +1,8 @@
 // Starting programs with CreateProcessW: which program a line starts, in which
 // folder, and what the user is told when it cannot start.
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -8,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <thread>
 
 #include "TempDir.h"
+#include "toolkit/Toolkit.h"
+#include "win32/Handles.h"
 #include "win32/LaunchPlan.h"
 #include "win32/Win32Services.h"
 
@@ -106,8 +111,60 @@ protected:
         }
     }
     testsupport::TempDir dir;
-    std::unique_ptr<platform::ProgramStarter> starter = platform::win32::MakeCreateProcessStarter();
+    int argc = 0;
+    std::unique_ptr<platform::Toolkit> toolkit = platform::CreateToolkit(argc, nullptr);
+    std::unique_ptr<platform::ProgramStarter> starter = platform::win32::MakeCreateProcessStarter(*toolkit);
 };
+
+// The threads of this process now.
+int ThreadCount()
+{
+    const platform::win32::KernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more; more = ::Thread32Next(snapshot.Get(), &entry)) {
+        count += entry.th32OwnerProcessID == ::GetCurrentProcessId() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RealStart, StartThenTellsEachResultThroughTheEventLoopAndLeavesNoThreadBehind)
+{
+    fs::copy_file(ProbeProgram(), dir.Path() / "probe.exe");
+    const int threadsBefore = ThreadCount();
+    std::map<std::string, platform::StartResult> told;
+    const std::string lines[] = {(dir.Path() / "probe.exe").string(), (dir.Path() / "missing.exe").string()};
+    for (const std::string& line : lines) {
+        starter->StartThen(line, [&told, line](const platform::StartResult& result) {
+            EXPECT_TRUE(told.emplace(line, result).second) << "told once: " << line;
+        });
+    }
+    EXPECT_TRUE(told.empty()) << "told inside the event loop, not by StartThen";
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (told.size() < 2 && std::chrono::steady_clock::now() < end) {
+        toolkit->WaitForEvents(1000);
+        toolkit->ProcessEvents();
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[lines[0]].started) << told[lines[0]].reason;
+    EXPECT_FALSE(told[lines[1]].started);
+    EXPECT_EQ(told[lines[1]].reason, "ファイルが見つかりません");
+    EXPECT_TRUE(AppearsWithin(dir.Path() / "ran-probe.exe.txt", std::chrono::seconds(10)));
+    EXPECT_EQ(ThreadCount(), threadsBefore) << "each start's thread ended with it";
+}
+
+TEST_F(RealStart, AStarterDestroyedWithAStartUnderWayWaitsForItAndTellsNothing)
+{
+    fs::copy_file(ProbeProgram(), dir.Path() / "probe.exe");
+    bool told = false;
+    starter->StartThen((dir.Path() / "probe.exe").string(), [&told](const platform::StartResult&) { told = true; });
+    starter.reset();
+    toolkit->ProcessEvents();
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(AppearsWithin(dir.Path() / "ran-probe.exe.txt", std::chrono::seconds(10))) << "the start went on";
+}
 
 TEST_F(RealStart, AnUnquotedPathWithBlanksStartsThatProgramInItsOwnFolderNotAShorterOne)
 {
