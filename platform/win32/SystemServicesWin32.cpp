@@ -8,7 +8,7 @@ SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
     services.keys = win32::MakeHookedKeyState(win32::MakeAsyncKeyState());
-    services.clock = win32::MakeMultimediaClock();
+    services.clock = win32::MakePerformanceCounterClock();
     services.narrow = win32::MakeCodePageNarrowText(CP_ACP);
     services.codePage932 = win32::MakeCodePageNarrowText(932);
     services.icons = win32::MakeShellIconSource();

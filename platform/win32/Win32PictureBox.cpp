@@ -67,15 +67,14 @@ public:
     {
         const std::wstring none;
         const RECT r = host.HostScale().ToScreen(d.rect);
-        HWND window = ::CreateWindowExW(d.border ? WS_EX_CLIENTEDGE : 0, kPictureClass, none.c_str(),
+        // WS_EX_ACCEPTFILES is what DragAcceptFiles sets, without loading the shell for it.
+        const DWORD extended = (d.border ? WS_EX_CLIENTEDGE : 0) | (d.acceptsDrops ? WS_EX_ACCEPTFILES : 0);
+        HWND window = ::CreateWindowExW(extended, kPictureClass, none.c_str(),
                                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.left, r.top,
                                         r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                         toolkit_.Instance(), static_cast<WindowObject*>(this));
         Adopt(window, host.HostScale());
         host.PlaceInTabOrder(window_, d.tabIndex);
-        if (d.acceptsDrops && window_ != nullptr) {
-            ::DragAcceptFiles(window_, TRUE);
-        }
         if (d.picture != nullptr) {
             SetPicture(*d.picture);
         }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "Clock.h"
@@ -27,8 +28,11 @@ std::unique_ptr<KeyState> MakeAsyncKeyState();
 // loop of the thread that makes it. When the hook cannot be set, says so on
 // stderr and returns `fallback`.
 std::unique_ptr<KeyState> MakeHookedKeyState(std::unique_ptr<KeyState> fallback);
-// timeGetTime, wrapping at 2^32.
-std::unique_ptr<Clock> MakeMultimediaClock();
+// QueryPerformanceCounter in milliseconds, wrapping at 2^32 (no multimedia
+// library to load for it).
+std::unique_ptr<Clock> MakePerformanceCounterClock();
+// A performance counter's reading in milliseconds, cut to its low 32 bits.
+std::uint32_t CounterMilliseconds(std::int64_t counter, std::int64_t frequency);
 // Text in the given code page (CP_ACP for the system's narrow code page).
 std::unique_ptr<NarrowText> MakeCodePageNarrowText(UINT codePage = CP_ACP);
 // ExtractIconW of the file's first icon, drawn into a 32-bit image.

@@ -33,14 +33,37 @@ TEST(ProgramDirectory, IsTheFolderOfTheRunningProgramWithoutATrailingSeparator)
     EXPECT_EQ(fs::path(dir), fs::path(self).parent_path());
 }
 
-TEST(MultimediaClock, CountsMilliseconds)
+TEST(PerformanceCounterClock, CountsMilliseconds)
 {
-    const auto clock = platform::win32::MakeMultimediaClock();
+    const auto clock = platform::win32::MakePerformanceCounterClock();
     const std::uint32_t start = clock->TimeGetTime();
     ::Sleep(50);
     const std::uint32_t elapsed = clock->TimeGetTime() - start;
     EXPECT_GE(elapsed, 40u);
     EXPECT_LT(elapsed, 5000u);
+}
+
+TEST(PerformanceCounterClock, MillisecondsWrapAt2To32HoweverLongTheSystemRuns)
+{
+    using platform::win32::CounterMilliseconds;
+    constexpr std::int64_t tenMegahertz = 10'000'000;
+    constexpr std::int64_t wrap = std::int64_t{1} << 32;  // milliseconds
+    struct Case {
+        std::int64_t counter;
+        std::int64_t frequency;
+        std::uint32_t milliseconds;
+    };
+    const Case cases[] = {
+        {0, tenMegahertz, 0},
+        {12'345, tenMegahertz, 1},
+        {(wrap - 1) * 10'000, tenMegahertz, 0xFFFFFFFFu},
+        {wrap * 10'000 + 50'000, tenMegahertz, 5},
+        // A year at 3 GHz: counter * 1000 would overflow 64 bits.
+        {std::int64_t{3'000'000'000} * 86'400 * 365, 3'000'000'000, static_cast<std::uint32_t>(std::uint64_t{86'400'000} * 365)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CounterMilliseconds(c.counter, c.frequency), c.milliseconds) << c.counter << " / " << c.frequency;
+    }
 }
 
 TEST(ShellIconSource, AProgramGivesItsIconAndOtherFilesNone)
