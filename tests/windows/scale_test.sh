@@ -121,8 +121,9 @@ check_dialog() {
   fi
   read -r x y < <(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
   read -r _ cw ch <<<"$actual_client"
-  # A control's text once drawn (the dialog paints its controls one by one).
-  drawn_text() { import -window root "$shot" 2>/dev/null && box=$(ink_box "$shot" "$@") && [ -n "$box" ]; }
+  # A control's text once drawn (the dialog paints its controls one by one): a
+  # box of some ink, not the empty one of a control not painted yet.
+  drawn_text() { import -window root "$shot" 2>/dev/null && box=$(ink_box "$shot" "$@") && [ -n "$box" ] && [ "${box%% *}" != 0 ]; }
   while IFS=$'\t' read -r class text rect; do
     [ "$class" = Button ] && [ -n "$text" ] || continue
     case $text in Formの設定 | ファイルの削除) continue ;; esac  # frame outlines: the caption sits on the line
