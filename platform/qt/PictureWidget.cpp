@@ -50,7 +50,6 @@ PictureWidget::PictureWidget(QWidget& parent, const PictureBoxDesign& design, st
     setAcceptDrops(design.acceptsDrops);
     setFocusPolicy(design.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
     resize(design.rect.width, design.rect.height);
-    GrowDrawing();
 }
 
 QFont PictureWidget::TextFont() const { return FontOf(fontPoints_); }
@@ -76,7 +75,9 @@ void PictureWidget::SetPicture(const QImage& picture)
 void PictureWidget::ClearDrawing()
 {
     textToDraw_.clear();
-    drawing_.fill(Qt::transparent);
+    if (!drawing_.isNull()) {
+        drawing_.fill(Qt::transparent);
+    }
     update();
 }
 
@@ -149,7 +150,9 @@ void PictureWidget::paintEvent(QPaintEvent* event)
         if (!picture_.isNull()) {
             painter.drawImage(0, 0, picture_);
         }
-        painter.drawImage(0, 0, drawing_);
+        if (!drawing_.isNull()) {
+            painter.drawImage(0, 0, drawing_);
+        }
     }
     painter.setClipping(false);
     if (border_) {
@@ -161,7 +164,9 @@ void PictureWidget::paintEvent(QPaintEvent* event)
 void PictureWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    GrowDrawing();
+    if (!drawing_.isNull()) {
+        GrowDrawing();
+    }
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)

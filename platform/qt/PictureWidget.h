@@ -37,8 +37,8 @@ public:
 
     // The picture shown (null before the first).
     [[nodiscard]] const QImage& Picture() const { return picture_; }
-    // The drawing layer as it is (transparent where nothing was drawn), text
-    // that waits to be drawn left out.
+    // The drawing layer as it is (transparent where nothing was drawn, null
+    // before anything was), text that waits to be drawn left out.
     [[nodiscard]] const QImage& Drawing() const { return drawing_; }
     // The font later text is drawn in.
     [[nodiscard]] QFont TextFont() const;
@@ -64,6 +64,8 @@ private:
         std::optional<double> points;
     };
     static QFont FontOf(std::optional<double> points);
+    // Makes the drawing layer at least as large as the box (made at the first
+    // drawing: a box that is never drawn on holds none).
     void GrowDrawing();
 
     QColor backColour_;
