@@ -15,6 +15,7 @@
 #include "QtMessages.h"
 #include "QtText.h"
 #include "RunState.h"
+#include "x11/X11Services.h"
 
 namespace platform::qt {
 namespace {
@@ -46,7 +47,8 @@ bool HasRealDisplay()
 }  // namespace
 
 struct QtToolkit::Impl {
-    Impl(int& argc, char** argv) : app(StartApplication(argc, argv))
+    Impl(int& argc, char** argv, std::shared_ptr<OpeningKeyConnection> keysOpening)
+        : keys(std::move(keysOpening)), app(StartApplication(argc, argv))
     {
         wake.setSingleShot(true);
         // A coarse timer may fire a little early, which would cost the caller a second wait.
@@ -65,7 +67,8 @@ struct QtToolkit::Impl {
 
     static void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::unique_ptr<QApplication> app;  // null when the program made its own
+    std::shared_ptr<OpeningKeyConnection> keys;  // being opened while the application starts
+    std::unique_ptr<QApplication> app;            // null when the program made its own
     RunState run;
     std::deque<std::function<void()>> tasks;
     std::vector<std::weak_ptr<FormContext>> forms;
@@ -74,7 +77,10 @@ struct QtToolkit::Impl {
     bool screensWatched = false;
 };
 
-QtToolkit::QtToolkit(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+QtToolkit::QtToolkit(int& argc, char** argv, std::shared_ptr<OpeningKeyConnection> keys)
+    : impl_(std::make_unique<Impl>(argc, argv, std::move(keys)))
+{
+}
 
 QtToolkit::~QtToolkit()
 {
@@ -222,6 +228,8 @@ void QtToolkit::ReportFatal(const std::string& message)
 
 std::uint64_t QtToolkit::MaskRebuilds() const { return impl_->run.maskRebuilds; }
 
+std::shared_ptr<OpeningKeyConnection> QtToolkit::TakeKeyConnection() { return std::move(impl_->keys); }
+
 }  // namespace platform::qt
 
 namespace platform {
@@ -234,7 +242,7 @@ std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv)
         std::fprintf(stderr, "mascot: %s\n", why.c_str());
         return nullptr;
     }
-    return std::make_unique<qt::QtToolkit>(argc, argv);
+    return std::make_unique<qt::QtToolkit>(argc, argv, StartOpeningKeyConnection());
 }
 
 }  // namespace platform

@@ -14,13 +14,18 @@
 
 #include "toolkit/Toolkit.h"
 
+namespace platform {
+class OpeningKeyConnection;
+}
+
 namespace platform::qt {
 
 class QtToolkit final : public Toolkit {
 public:
     // Under a Wayland session the windows go through XWayland (the xcb platform)
-    // unless the user chose a platform in QT_QPA_PLATFORM.
-    QtToolkit(int& argc, char** argv);
+    // unless the user chose a platform in QT_QPA_PLATFORM. `keys` is the keys'
+    // connection being opened meanwhile, kept for the system services.
+    QtToolkit(int& argc, char** argv, std::shared_ptr<OpeningKeyConnection> keys = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -48,6 +53,8 @@ public:
 
     // How often a window's shape was recomputed since the toolkit started.
     [[nodiscard]] std::uint64_t MaskRebuilds() const;
+    // The keys' connection given at the start, once; null after that or without one.
+    std::shared_ptr<OpeningKeyConnection> TakeKeyConnection();
 
 private:
     struct Impl;

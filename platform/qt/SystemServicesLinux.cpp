@@ -3,6 +3,7 @@
 // windows, the keys typed into the program's own windows stand in.
 #include "OwnWindowKeys.h"
 #include "QtPictureDecoder.h"
+#include "QtToolkit.h"
 #include "SystemServices.h"
 #include "linux/DesktopSession.h"
 #include "linux/LinuxServices.h"
@@ -15,7 +16,10 @@ namespace platform {
 SystemServices CreateSystemServices(Toolkit& toolkit)
 {
     SystemServices services;
-    services.keys = MakeX11KeyState(toolkit, std::make_unique<qt::OwnWindowKeys>());
+    // The connection for the keys was opened while the toolkit started.
+    auto* qtToolkit = dynamic_cast<qt::QtToolkit*>(&toolkit);
+    services.keys = MakeX11KeyState(toolkit, std::make_unique<qt::OwnWindowKeys>(),
+                                    qtToolkit != nullptr ? qtToolkit->TakeKeyConnection() : nullptr);
     services.clock = MakeMonotonicClock();
     services.narrow = MakeLocaleNarrowText();
     services.codePage932 = MakeCodePageText(932);

@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,18 +170,52 @@ int SelectRawKeyEvents(Display* display, std::string& why)
     return opcode;
 }
 
+// A connection asked for raw key events: the XInput opcode, or -1 and why not.
+struct KeyConnection {
+    DisplayPtr display;
+    int xinputOpcode = -1;
+    std::string why;
+};
+
+KeyConnection OpenKeyConnection()
+{
+    KeyConnection connection;
+    connection.display = x11::OpenOwnDisplay(connection.why);
+    if (connection.display) {
+        connection.xinputOpcode = SelectRawKeyEvents(connection.display.get(), connection.why);
+        // The first key code looked up fetches the keyboard mapping; the others come from it.
+        XKeysymToKeycode(connection.display.get(), XK_F12);
+    }
+    return connection;
+}
+
 }  // namespace
 
-std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback)
+class OpeningKeyConnection {
+public:
+    explicit OpeningKeyConnection(std::future<KeyConnection> opened) : opened_(std::move(opened)) {}
+    KeyConnection Take() { return opened_.get(); }
+
+private:
+    std::future<KeyConnection> opened_;
+};
+
+std::shared_ptr<OpeningKeyConnection> StartOpeningKeyConnection()
 {
-    std::string why;
-    DisplayPtr display = x11::OpenOwnDisplay(why);
-    int opcode = display ? SelectRawKeyEvents(display.get(), why) : -1;
-    if (opcode < 0) {
-        std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", why.c_str());
+    // Xlib is used from two threads from now on, each connection by one at a time.
+    XInitThreads();
+    return std::make_shared<OpeningKeyConnection>(std::async(std::launch::async, OpenKeyConnection));
+}
+
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback,
+                                          std::shared_ptr<OpeningKeyConnection> opening)
+{
+    KeyConnection connection = opening ? opening->Take() : OpenKeyConnection();
+    if (connection.xinputOpcode < 0) {
+        std::fprintf(stderr, "キーはこのプログラムのウィンドウでだけ読めます (%s)\n", connection.why.c_str());
         return fallback;
     }
-    return std::make_unique<GlobalKeyState>(toolkit, std::move(display), opcode);
+    return std::make_unique<GlobalKeyState>(toolkit, std::move(connection.display), connection.xinputOpcode);
 }
 
 }  // namespace platform

@@ -15,11 +15,21 @@ namespace platform {
 
 class Toolkit;
 
+// The connection the keys of every window are read from, being opened and
+// asked for raw key events on a short-lived thread of its own, so that its
+// round trips to the X server overlap the toolkit's start. Started before the
+// toolkit connects; MakeX11KeyState takes it. Dropped untaken, it waits for
+// the thread and closes the connection.
+class OpeningKeyConnection;
+std::shared_ptr<OpeningKeyConnection> StartOpeningKeyConnection();
+
 // Keys seen system-wide: down at the query, or pressed since the previous query.
-// The toolkit's event loop watches the key events, which wake it. Where the X
-// server cannot tell them (no server, no XInput 2) it says so on stderr and
-// returns `fallback` instead.
-std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback);
+// The toolkit's event loop watches the key events, which wake it. Read over
+// the connection `opening` makes (waiting for it), or, without one, over one
+// opened here. Where the X server cannot tell them (no server, no XInput 2) it
+// says so on stderr and returns `fallback` instead.
+std::unique_ptr<KeyState> MakeX11KeyState(Toolkit& toolkit, std::unique_ptr<KeyState> fallback,
+                                          std::shared_ptr<OpeningKeyConnection> opening = nullptr);
 
 namespace x11 {
 
