@@ -5,16 +5,30 @@
 
 namespace platform::qt {
 
+namespace {
+
+bool Whole(const image::Image& image)
+{
+    return !image.Empty() && image.argb.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+bool Opaque(const image::Image& image)
+{
+    return std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+}
+
+}  // namespace
+
 QImage ToQImage(const image::Image& image)
 {
-    if (image.Empty() || image.argb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    if (!Whole(image)) {
         return {};
     }
     // An opaque picture (every BMP) is kept as RGB32 and any other as
     // premultiplied ARGB32: the two formats Qt blends onto a window or an
     // image in one call on the painting thread. A straight-alpha image would
     // be drawn span by span, and a tall one split over Qt's pool of threads.
-    const bool opaque = std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
+    const bool opaque = Opaque(image);
     QImage out(image.width, image.height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
     for (int y = 0; y < image.height; ++y) {
@@ -27,6 +41,16 @@ QImage ToQImage(const image::Image& image)
         }
     }
     return out;
+}
+
+QImage ToQImageOver(const image::Image& image)
+{
+    if (!Whole(image) || !Opaque(image)) {
+        return ToQImage(image);
+    }
+    // 0xFFRRGGBB in memory is what RGB32 holds.
+    return QImage(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                  static_cast<qsizetype>(image.width) * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
 }
 
 bool SameImage(const QImage& shown, const image::Image& image)

@@ -12,6 +12,10 @@ namespace platform::qt {
 // QImage::Format_ARGB32_Premultiplied. Both are drawn by Qt without a conversion
 // and without handing parts of the drawing to other threads.
 QImage ToQImage(const image::Image& image);
+// The same Qt image, but an opaque one is shown over the image's own pixels,
+// without a copy: the image must stay as it is while the Qt image or a copy of
+// it lives (a picture that comes with the program). Any other is ToQImage's copy.
+QImage ToQImageOver(const image::Image& image);
 
 inline QColor ToQColor(image::Rgb c) { return QColor(c.r, c.g, c.b); }
 

@@ -16,7 +16,9 @@ QtPictureBox::QtPictureBox(QWidget& parent, std::shared_ptr<FormContext> form, c
         Form().Focus().Add(*widget_, design.tabIndex);
     }
     if (design.picture != nullptr) {
-        SetPicture(*design.picture);
+        // The design picture lives as long as the box: shown without a copy.
+        widget_->SetPicture(ToQImageOver(*design.picture));
+        Form().ContentChanged();
     }
 }
 

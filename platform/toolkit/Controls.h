@@ -144,7 +144,9 @@ struct PictureBoxDesign {
     bool border = false;         // a single-line border
     bool autoSize = false;       // the box takes the size of its picture
     bool acceptsDrops = false;   // drops reach OnDrop
-    const image::Image* picture = nullptr;  // the design picture, copied
+    // The design picture; it stays as it is while the box lives (a backend
+    // may show it without a copy).
+    const image::Image* picture = nullptr;
     int tabIndex = -1;
 };
 

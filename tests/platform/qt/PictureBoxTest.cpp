@@ -49,6 +49,18 @@ TEST_F(PictureBoxTest, AnAutoSizedBoxTakesItsPictureSize)
     EXPECT_EQ(Balloon().pixel(65, 127), qRgb(10, 20, 30));
 }
 
+// A design picture is shown over its own pixels, not from a copy of them; one
+// set later is copied (her pictures are read again while she runs).
+TEST_F(PictureBoxTest, TheDesignPictureIsShownWithoutACopy)
+{
+    const auto* own = reinterpret_cast<const uchar*>(balloonPicture.argb.data());
+    EXPECT_EQ(WidgetOf(*balloon).Picture().constBits(), own);
+    EXPECT_EQ(Balloon().pixel(143, 191), kPeachRgb);
+    balloon->SetPicture(qt_test::Filled(144, 192, kBrown));
+    EXPECT_NE(WidgetOf(*balloon).Picture().constBits(), own);
+    EXPECT_EQ(Balloon().pixel(143, 191), qRgb(130, 50, 15));
+}
+
 TEST_F(PictureBoxTest, TextStaysUntilClsWhichKeepsThePicture)
 {
     balloon->SetFontSize(10);
