@@ -86,7 +86,7 @@ bool Module1::LayOut()
         KeepLastGoodPicture(path, error.what());
     }
     if (picture != characterShown_) {
-        character.SetPicture(*picture);
+        character.SetSharedPicture(picture);
         characterShown_ = std::move(picture);
         changed = true;
     }

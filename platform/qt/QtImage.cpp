@@ -17,6 +17,15 @@ bool Opaque(const image::Image& image)
     return std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
 }
 
+// An opaque image as RGB32 over its own pixels: 0xFFRRGGBB in memory is what
+// RGB32 holds. `cleanup` runs with `info` when the last copy of it goes.
+QImage OverPixels(const image::Image& image, QImageCleanupFunction cleanup = nullptr, void* info = nullptr)
+{
+    return QImage(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                  static_cast<qsizetype>(image.width) * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32,
+                  cleanup, info);
+}
+
 }  // namespace
 
 QImage ToQImage(const image::Image& image)
@@ -45,12 +54,17 @@ QImage ToQImage(const image::Image& image)
 
 QImage ToQImageOver(const image::Image& image)
 {
-    if (!Whole(image) || !Opaque(image)) {
-        return ToQImage(image);
+    return Whole(image) && Opaque(image) ? OverPixels(image) : ToQImage(image);
+}
+
+QImage ToQImageHolding(std::shared_ptr<const image::Image> image)
+{
+    if (!Whole(*image) || !Opaque(*image)) {
+        return ToQImage(*image);
     }
-    // 0xFFRRGGBB in memory is what RGB32 holds.
-    return QImage(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
-                  static_cast<qsizetype>(image.width) * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32);
+    const image::Image& pixels = *image;
+    return OverPixels(pixels, [](void* held) { delete static_cast<std::shared_ptr<const image::Image>*>(held); },
+                      new std::shared_ptr<const image::Image>(std::move(image)));
 }
 
 bool SameImage(const QImage& shown, const image::Image& image)

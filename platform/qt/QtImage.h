@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <memory>
 
 #include "Image.h"
 
@@ -16,6 +17,9 @@ QImage ToQImage(const image::Image& image);
 // without a copy: the image must stay as it is while the Qt image or a copy of
 // it lives (a picture that comes with the program). Any other is ToQImage's copy.
 QImage ToQImageOver(const image::Image& image);
+// The same, an opaque image shown over its pixels and held by the Qt image (and
+// its copies) until the last of them goes.
+QImage ToQImageHolding(std::shared_ptr<const image::Image> image);
 
 inline QColor ToQColor(image::Rgb c) { return QColor(c.r, c.g, c.b); }
 

@@ -35,11 +35,22 @@ QtPictureBox::~QtPictureBox()
 
 void QtPictureBox::SetPicture(const image::Image& picture)
 {
-    // The widget's own copy tells the same picture again; no other copy is kept.
+    Show(picture, [&] { return ToQImage(picture); });
+}
+
+void QtPictureBox::SetSharedPicture(std::shared_ptr<const image::Image> picture)
+{
+    const image::Image& pixels = *picture;
+    Show(pixels, [&] { return ToQImageHolding(std::move(picture)); });
+}
+
+void QtPictureBox::Show(const image::Image& picture, const std::function<QImage()>& convert)
+{
+    // The widget's own image tells the same picture again; no other copy is kept.
     if (!widget_ || SameImage(widget_->Picture(), picture)) {
         return;
     }
-    widget_->SetPicture(ToQImage(picture));
+    widget_->SetPicture(convert());
     Form().ContentChanged();
 }
 

@@ -1,6 +1,9 @@
 // The picture box on Qt: a PictureWidget and the controls on it.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "PictureWidget.h"
 #include "QtContainer.h"
 #include "QtControl.h"
@@ -16,6 +19,7 @@ public:
 
     // Setting the picture that is shown already does nothing.
     void SetPicture(const image::Image& picture) override;
+    void SetSharedPicture(std::shared_ptr<const image::Image> picture) override;
     void Cls() override;
     void PrintText(int x, int y, const std::string& text) override;
     void SetFontSize(double points) override;
@@ -29,6 +33,8 @@ protected:
     [[nodiscard]] const std::shared_ptr<FormContext>& ChildForm() const override { return SharedForm(); }
 
 private:
+    // Shows the picture as `convert` makes it, unless it is shown already.
+    void Show(const image::Image& picture, const std::function<QImage()>& convert);
 };
 
 }  // namespace platform::qt

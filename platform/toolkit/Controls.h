@@ -173,6 +173,9 @@ class PictureBox : public Control, public Container {
 public:
     // Shows the picture (copied); an auto-sized box takes its size.
     virtual void SetPicture(const image::Image& picture) = 0;
+    // The same for a picture that is never changed once made: a backend may
+    // show it without a copy, holding it as long as it shows it.
+    virtual void SetSharedPicture(std::shared_ptr<const image::Image> picture) { SetPicture(*picture); }
     // Clears the drawing to the back colour; the picture stays.
     virtual void Cls() = 0;
     // Draws text in the current font and the default text colour with its top-left at (x, y).

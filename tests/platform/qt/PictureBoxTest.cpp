@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <QtTest/QTest>
 
 #include "PictureWidget.h"
@@ -59,6 +60,23 @@ TEST_F(PictureBoxTest, TheDesignPictureIsShownWithoutACopy)
     balloon->SetPicture(qt_test::Filled(144, 192, kBrown));
     EXPECT_NE(WidgetOf(*balloon).Picture().constBits(), own);
     EXPECT_EQ(Balloon().pixel(143, 191), qRgb(130, 50, 15));
+}
+
+// A shared picture is shown over its pixels and held while it is shown, even
+// when nobody else holds it any more; the next picture lets it go.
+TEST_F(PictureBoxTest, ASharedPictureIsHeldWhileShown)
+{
+    auto shared = std::make_shared<const image::Image>(qt_test::Filled(66, 128, {10, 20, 30}));
+    const std::weak_ptr<const image::Image> watch = shared;
+    const auto* pixels = reinterpret_cast<const uchar*>(shared->argb.data());
+    balloon->SetSharedPicture(std::move(shared));
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(WidgetOf(*balloon).Picture().constBits(), pixels);
+    EXPECT_EQ(Balloon().pixel(65, 127), qRgb(10, 20, 30));
+
+    balloon->SetPicture(qt_test::Filled(66, 128, kBrown));
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(Balloon().pixel(65, 127), qRgb(130, 50, 15));
 }
 
 TEST_F(PictureBoxTest, TextStaysUntilClsWhichKeepsThePicture)
