@@ -139,27 +139,40 @@ row "threads, memory after 10,000 passes (pointer moves)" "$(threads_memory "$he
 kill "$her"
 gui_wait_until 5000 eval '! kill -0 "$her" 2>/dev/null'
 
-# Start to first frame: median of 11 starts, her against the bare Qt window.
-first_frame() {
-  local colours=$1 times=() line i pid
+# One start through first_frame_probe: prints the time to the first frame and
+# ends the program (gone, or only a zombie, before the next start, which would
+# otherwise hand over to her).
+first_frame_once() {
+  local colours=$1 line pid
   shift
-  for ((i = 0; i < 11; i++)); do
-    # Into a file: the program inherits the probe's output, so a pipe would stay open.
-    "$MEASURE_TOOLS/first_frame_probe" "$colours" 200 "$@" >"$GUI_SESSION_DIR/probe" 2>/dev/null </dev/null
-    line=$(cat "$GUI_SESSION_DIR/probe")
-    times+=("$(sed -n 's/.*frame_ms=\([0-9.]*\).*/\1/p' <<<"$line")")
-    pid=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' <<<"$line")
-    [ -n "$pid" ] || continue
+  # Into a file: the program inherits the probe's output, so a pipe would stay open.
+  "$MEASURE_TOOLS/first_frame_probe" "$colours" 200 "$@" >"$GUI_SESSION_DIR/probe" 2>/dev/null </dev/null
+  line=$(cat "$GUI_SESSION_DIR/probe")
+  pid=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' <<<"$line")
+  if [ -n "$pid" ]; then
     kill "$pid" 2>/dev/null
-    # Gone (or only a zombie) before the next start, which would hand over to her.
     gui_wait_until 5000 eval '! grep -qv "^[^)]*) Z" /proc/$pid/stat 2>/dev/null'
-  done
+  fi
+  sed -n 's/.*frame_ms=\([0-9.]*\).*/\1/p' <<<"$line"
+}
+# The median of 11 starts of one program.
+first_frame() {
+  local times=() i
+  for ((i = 0; i < 11; i++)); do times+=("$(first_frame_once "$@")"); done
   measure_median "${times[@]}"
 }
+# Start to first frame, her against the bare Qt window: 21 starts each, taken
+# in turn, so that a change of the machine's load falls on both alike.
+starts=21
 mkdir -p "$GUI_SESSION_DIR/start" && cp "$MASCOT_PROGRAM" "$GUI_SESSION_DIR/start/mascot" && cp -r "$GUI_SESSION_DIR/Data" "$GUI_SESSION_DIR/start/"
-her_start=$(cd "$GUI_SESSION_DIR/start" && first_frame "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" ./mascot)
-bare_start=$(first_frame FFCA88 "$MEASURE_TOOLS/event_pump_spin" --sleep)
-row "start to first frame (median of 11)" "$her_start ms" "bare Qt window: $bare_start ms" "≤ 1.1 × bare"
+her_starts=() bare_starts=()
+for ((i = 0; i < starts; i++)); do
+  her_starts+=("$(cd "$GUI_SESSION_DIR/start" && first_frame_once "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" ./mascot)")
+  bare_starts+=("$(first_frame_once FFCA88 "$MEASURE_TOOLS/event_pump_spin" --sleep)")
+done
+her_start=$(measure_median "${her_starts[@]}")
+bare_start=$(measure_median "${bare_starts[@]}")
+row "start to first frame (median of $starts, taken in turn)" "$her_start ms" "bare Qt window: $bare_start ms" "≤ 1.1 × bare"
 
 # LoadLaunchList, from the launcher benchmark.
 lists=$("$build/bin/launcher_bench" --benchmark_filter='BM_LoadLaunchList' --benchmark_min_time=0.2 2>/dev/null |
