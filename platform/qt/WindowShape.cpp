@@ -1,21 +1,58 @@
 #include "WindowShape.h"
 
-#include <QPainter>
 #include <QRegion>
+
+#include <utility>
+#include <vector>
 
 #include "QtImage.h"
 
 namespace platform::qt {
 
-QBitmap ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep)
+QRegion ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep)
 {
-    QImage image = content.convertToFormat(QImage::Format_RGB32);
-    if (keep) {
-        QPainter painter(&image);
-        painter.setClipRegion(QRegion(image.rect()).subtracted(QRegion(*keep)));
-        painter.fillRect(image.rect(), ToQColor(key));
+    const QImage image = content.format() == QImage::Format_RGB32 ? content : content.convertToFormat(QImage::Format_RGB32);
+    const QRect area = keep ? (image.rect() & *keep) : image.rect();
+    const QRgb cut = qRgb(key.r, key.g, key.b) & 0xFFFFFFu;
+    const auto shown = [cut](QRgb pixel) { return (pixel & 0xFFFFFFu) != cut; };
+    // The runs of shown pixels of a row, as [first, last + 1); rows that run
+    // alike one after the other make one band of rectangles.
+    using Runs = std::vector<std::pair<int, int>>;
+    Runs band;
+    Runs row;
+    int bandTop = area.top();
+    std::vector<QRect> rects;
+    const auto endBand = [&](int bottom) {
+        for (const auto& [first, end] : band) {
+            rects.emplace_back(first, bandTop, end - first, bottom - bandTop);
+        }
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        row.clear();
+        for (int x = area.left(); x <= area.right();) {
+            if (!shown(line[x])) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x <= area.right() && shown(line[x])) {
+                ++x;
+            }
+            row.emplace_back(first, x);
+        }
+        if (row != band) {
+            endBand(y);
+            band.swap(row);
+            bandTop = y;
+        }
     }
-    return QBitmap::fromImage(image.createMaskFromColor(qRgb(key.r, key.g, key.b), Qt::MaskInColor));
+    endBand(area.bottom() + 1);
+    // Sorted by top, then left, one height a band, none touching its neighbour
+    // in the band: what QRegion takes as it stands.
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 void WindowShape::SetTransparentColour(image::Rgb key)

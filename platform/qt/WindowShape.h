@@ -6,9 +6,9 @@
 // lazily: changes only mark it out of date, Update() does the work once.
 #pragma once
 
-#include <QBitmap>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -16,9 +16,10 @@
 
 namespace platform::qt {
 
-// The mask of composed window content: set bits for every pixel that is shown,
-// clear bits for pixels of exactly `key` and for pixels outside `keep` (when given).
-QBitmap ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep);
+// The part of composed window content that is shown: every pixel but those of
+// exactly `key` and those outside `keep` (when given), as few rectangles as
+// rows that run alike allow.
+QRegion ShapeOfContent(const QImage& content, image::Rgb key, const std::optional<QRect>& keep);
 
 class WindowShape {
 public:

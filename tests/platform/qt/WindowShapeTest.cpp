@@ -44,6 +44,23 @@ TEST_F(ShapeOfContent, CutsExactlyTheKeyColourAndEverythingOutsideTheKeptRectang
     }
 }
 
+TEST_F(ShapeOfContent, RowsThatRunAlikeMakeOneRectangle)
+{
+    // A block with a notch cut into its right edge: three bands, not a rectangle a row.
+    QImage content(20, 10, QImage::Format_RGB32);
+    content.fill(qRgb(0, 255, 0));
+    for (int y = 2; y < 8; ++y) {
+        for (int x = 3; x < 9; ++x) {
+            content.setPixel(x, y, qRgb(200, 30, 30));
+        }
+    }
+    content.setPixel(8, 4, qRgb(0, 255, 0));
+    content.setPixel(8, 5, qRgb(0, 255, 0));
+    const QRegion shape = qt::ShapeOfContent(content, image::kTransparentGreen, std::nullopt);
+    EXPECT_EQ(shape, QRegion(3, 2, 6, 6).subtracted(QRegion(8, 4, 1, 2)));
+    EXPECT_EQ(shape.rectCount(), 3);
+}
+
 // The mascot window in small: a green form with a balloon whose corners are
 // green and a marker on it, cut to a rectangle.
 class MascotShape : public QtToolkitTest {
