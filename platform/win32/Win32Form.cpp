@@ -8,6 +8,9 @@
 namespace platform::win32 {
 namespace {
 
+// Posted to a form when it is first shown: it takes its icon then.
+constexpr UINT kGiveIcon = WM_APP + 2;
+
 DWORD StyleOf(const FormDesign& design)
 {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -79,11 +82,7 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
     scale_ = ScaleOfWindow(window_, scale_);
     FitClientArea(scale_.ToScreen(designWidth_), scale_.ToScreen(designHeight_));
     if (design.icon != nullptr) {
-        icon_ = IconFrom(*design.icon);
-        if (icon_) {
-            ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
-            ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
-        }
+        iconDesign_ = *design.icon;  // given to the window once it is on the screen (Show)
     }
     toolkit_.FormCreated(this, design.mainWindow);
 }
@@ -129,6 +128,23 @@ void Win32Form::Show()
     ::UpdateWindow(window_);
     if (owner != nullptr) {
         ::SetForegroundWindow(window_);
+    }
+    // The icon shows only where the window is listed (the taskbar, the task
+    // switcher), so it is given just after the window is first drawn: under Wine
+    // giving it sends both sizes to the X server, some milliseconds that would
+    // otherwise come before the first frame.
+    if (!iconDesign_.Empty()) {
+        ::PostMessageW(window_, kGiveIcon, 0, 0);
+    }
+}
+
+void Win32Form::GiveIcon()
+{
+    icon_ = IconFrom(iconDesign_);
+    iconDesign_ = {};
+    if (icon_) {
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
     }
 }
 
@@ -311,6 +327,11 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     switch (message) {
+    case kGiveIcon:
+        if (!iconDesign_.Empty()) {
+            GiveIcon();
+        }
+        return 0;
     case WM_ERASEBKGND: {
         RECT client;
         ::GetClientRect(window, &client);

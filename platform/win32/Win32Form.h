@@ -59,6 +59,8 @@ private:
     // The window and everything in it on the new scale, its top-left corner where
     // the system suggests.
     void Rescale(const Scale& scale, const RECT& suggested);
+    // Makes the window's icon from its design and gives it to the window.
+    void GiveIcon();
 
     Win32Toolkit& toolkit_;
     Scale scale_;
@@ -69,6 +71,7 @@ private:
     HWND previousFocus_ = nullptr;  // the foreground window before TakeKeyboardFocus
     image::Rgb back_;
     UniqueBrush backBrush_;
+    image::Image iconDesign_;  // until the window has its icon
     UniqueIcon icon_;
     std::optional<image::Rgb> keyColour_;
     std::function<void()> closeRequested_;

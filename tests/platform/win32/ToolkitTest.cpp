@@ -68,6 +68,22 @@ TEST_F(Win32ToolkitTest, FormsGetExactlyTheirClientSizeWhateverTheirFrame)
     }
 }
 
+TEST_F(Win32ToolkitTest, AFormWithAnIconHasItInBothSizesOnceShown)
+{
+    image::Image icon;
+    icon.width = 16;
+    icon.height = 16;
+    icon.argb.assign(16 * 16, 0xFF2080C0u);
+    FormDesign design{"試験", 320, 111, BorderStyle::FixedSingle};
+    design.icon = &icon;
+    const auto form = MakeForm(design);
+    form->Show();
+    toolkit->ProcessEvents();
+    for (const WPARAM size : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
+        EXPECT_NE(::SendMessageW(Hwnd(*form), WM_GETICON, size, 0), 0) << (size == ICON_BIG ? "big" : "small");
+    }
+}
+
 TEST_F(Win32ToolkitTest, MovingPlacesTheClientAreaAtThePosition)
 {
     const auto form = MakeForm();
