@@ -60,20 +60,21 @@ LOGFONTW MessageFontDesign()
     return font;
 }
 
-UniqueFont CreateMessageFontForDpi(int dpi)
+UniqueFont CreateMessageFontForDpi(const LOGFONTW& design, int dpi)
 {
-    LOGFONTW design = MessageFontDesign();
-    design.lfHeight = ::MulDiv(design.lfHeight, dpi, SystemDpi());
-    design.lfWidth = ::MulDiv(design.lfWidth, dpi, SystemDpi());
-    return UniqueFont(::CreateFontIndirectW(&design));
+    LOGFONTW font = design;
+    const int systemDpi = SystemDpi();
+    font.lfHeight = ::MulDiv(font.lfHeight, dpi, systemDpi);
+    font.lfWidth = ::MulDiv(font.lfWidth, dpi, systemDpi);
+    return UniqueFont(::CreateFontIndirectW(&font));
 }
 
-UniqueFont CreateMessageFont(double points, int dpi)
+UniqueFont CreateMessageFont(const LOGFONTW& design, double points, int dpi)
 {
-    LOGFONTW design = MessageFontDesign();
-    design.lfHeight = -static_cast<LONG>(std::lround(points * (dpi > 0 ? dpi : SystemDpi()) / 72.0));
-    design.lfWidth = 0;
-    return UniqueFont(::CreateFontIndirectW(&design));
+    LOGFONTW font = design;
+    font.lfHeight = -static_cast<LONG>(std::lround(points * (dpi > 0 ? dpi : SystemDpi()) / 72.0));
+    font.lfWidth = 0;
+    return UniqueFont(::CreateFontIndirectW(&font));
 }
 
 }  // namespace platform::win32

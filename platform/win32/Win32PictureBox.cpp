@@ -106,7 +106,7 @@ public:
     void SetFontSize(double points) override
     {
         fontPoints_ = points;
-        font_ = CreateMessageFont(points, scale_.Dpi());
+        font_ = CreateMessageFont(toolkit_.MessageFont(), points, scale_.Dpi());
     }
     void DrawIcon(int x, int y, const image::Image& icon) override
     {
@@ -119,7 +119,7 @@ public:
     {
         ChildWindow::ScaleTo(scale, font);
         if (fontPoints_) {
-            font_ = CreateMessageFont(*fontPoints_, scale_.Dpi());
+            font_ = CreateMessageFont(toolkit_.MessageFont(), *fontPoints_, scale_.Dpi());
         }
         ShowPicture();
         surface_.Clear();
@@ -229,7 +229,7 @@ private:
         UniqueFont other;
         HFONT font = CurrentFont();
         if (drawing.points != fontPoints_) {
-            other = drawing.points ? CreateMessageFont(*drawing.points, Screen().Dpi()) : UniqueFont();
+            other = drawing.points ? CreateMessageFont(toolkit_.MessageFont(), *drawing.points, Screen().Dpi()) : UniqueFont();
             font = other ? other.Get() : toolkit_.GuiFont(Screen());
         }
         surface_.DrawText(x, y, drawing.text, font, RGB(0, 0, 0));

@@ -29,7 +29,8 @@ Win32Toolkit::Win32Toolkit()
     : instance_(::GetModuleHandleW(nullptr)),
       thread_(::GetCurrentThreadId()),
       scale_(StartDpiAwareness()),  // before any font or window, which take the scale from it
-      guiFont_(CreateMessageFontForDpi(scale_.Dpi()))
+      messageFont_(MessageFontDesign()),
+      guiFont_(CreateMessageFontForDpi(messageFont_, scale_.Dpi()))
 {
     RegisterWindowClasses(instance_);
     MSG ignored;
@@ -48,7 +49,7 @@ HFONT Win32Toolkit::GuiFont(const Scale& scale)
             return font.Get();
         }
     }
-    scaledFonts_.emplace_back(scale.Dpi(), CreateMessageFontForDpi(scale.Dpi()));
+    scaledFonts_.emplace_back(scale.Dpi(), CreateMessageFontForDpi(messageFont_, scale.Dpi()));
     return scaledFonts_.back().second.Get();
 }
 

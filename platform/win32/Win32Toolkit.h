@@ -47,6 +47,9 @@ public:
     // For the windows of the toolkit.
     [[nodiscard]] HINSTANCE Instance() const { return instance_; }
     [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
+    // The design of the interface font (MessageFontDesign), as it was when the
+    // toolkit started: every font of the program is made from it.
+    [[nodiscard]] const LOGFONTW& MessageFont() const { return messageFont_; }
     // The interface font for a window on this scale, made once per scale and
     // kept while the toolkit lives (the windows that use it may outlive a change).
     [[nodiscard]] HFONT GuiFont(const Scale& scale);
@@ -81,6 +84,7 @@ private:
     HINSTANCE instance_;
     DWORD thread_;
     Scale scale_;
+    LOGFONTW messageFont_;
     UniqueFont guiFont_;
     std::vector<std::pair<int, UniqueFont>> scaledFonts_;  // by dots per inch, besides the start scale's
     std::deque<std::function<void()>> tasks_;

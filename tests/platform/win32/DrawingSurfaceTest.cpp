@@ -46,7 +46,7 @@ TEST(DrawingSurface, PictureLiesOverTheBackColourAndClearKeepsIt)
     EXPECT_EQ(surface.PixelAt(20, 9), kBrownPixel);
     EXPECT_EQ(surface.PixelAt(39, 29), kBrownPixel);
 
-    const platform::win32::UniqueFont font = platform::win32::CreateMessageFont(10);
+    const platform::win32::UniqueFont font = platform::win32::CreateMessageFont(platform::win32::MessageFontDesign(), 10);
     surface.DrawText(2, 12, L"WW", font.Get(), RGB(0, 0, 0));
     EXPECT_GT(PixelsOtherThan(surface, kBrownPixel, 0, 10, 40, 30), 0) << "the text left no mark";
 
