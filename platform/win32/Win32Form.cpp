@@ -8,8 +8,8 @@
 namespace platform::win32 {
 namespace {
 
-// Posted to a form when it is first shown: it takes its icon then.
-constexpr UINT kGiveIcon = WM_APP + 2;
+// Set when a form is first shown: it takes its icon when the timer fires.
+constexpr UINT_PTR kIconTimer = 1;
 
 DWORD StyleOf(const FormDesign& design)
 {
@@ -130,11 +130,13 @@ void Win32Form::Show()
         ::SetForegroundWindow(window_);
     }
     // The icon shows only where the window is listed (the taskbar, the task
-    // switcher), so it is given just after the window is first drawn: under Wine
+    // switcher), so it is given once the window is on the screen: under Wine
     // giving it sends both sizes to the X server, some milliseconds that would
-    // otherwise come before the first frame.
+    // otherwise come before the first frame. Not a posted message: Wine sends
+    // the window's first drawing to the X server only when the queue has run
+    // dry, and a timer's message comes after that.
     if (!iconDesign_.Empty()) {
-        ::PostMessageW(window_, kGiveIcon, 0, 0);
+        ::SetTimer(window_, kIconTimer, USER_TIMER_MINIMUM, nullptr);
     }
 }
 
@@ -327,11 +329,15 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     switch (message) {
-    case kGiveIcon:
-        if (!iconDesign_.Empty()) {
-            GiveIcon();
+    case WM_TIMER:
+        if (wParam == kIconTimer) {
+            ::KillTimer(window, kIconTimer);
+            if (!iconDesign_.Empty()) {
+                GiveIcon();
+            }
+            return 0;
         }
-        return 0;
+        break;
     case WM_ERASEBKGND: {
         RECT client;
         ::GetClientRect(window, &client);

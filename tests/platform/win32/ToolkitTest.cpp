@@ -78,7 +78,12 @@ TEST_F(Win32ToolkitTest, AFormWithAnIconHasItInBothSizesOnceShown)
     design.icon = &icon;
     const auto form = MakeForm(design);
     form->Show();
-    toolkit->ProcessEvents();
+    const auto hasIcon = [&] { return ::SendMessageW(Hwnd(*form), WM_GETICON, ICON_SMALL, 0) != 0; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!hasIcon() && std::chrono::steady_clock::now() < deadline) {
+        toolkit->WaitForEvents(100);
+        toolkit->ProcessEvents();
+    }
     for (const WPARAM size : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
         EXPECT_NE(::SendMessageW(Hwnd(*form), WM_GETICON, size, 0), 0) << (size == ICON_BIG ? "big" : "small");
     }
