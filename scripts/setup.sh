@@ -22,7 +22,9 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   # scalable (SVG) icons of icon themes, drawn by Qt's SVG module
   qt6-svg-dev
-  libx11-dev libxi-dev libxext-dev
+  libx11-dev libxcb1-dev
+  # the XInput protocol of the keys read from every window
+  libxcb-xinput-dev
   libpng-dev
   # a Japanese font so the balloon's text is readable
   fonts-ipafont-gothic
@@ -38,7 +40,7 @@ package_packages=(
 # The tests, the sanitizer and fuzzing builds, the Windows build, the package
 # and the measurements.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxext-dev
   clang libclang-rt-14-dev
   # GUI tests: a private X server, a window manager, input and screenshots
   xvfb xauth openbox xdotool x11-xserver-utils imagemagick
@@ -76,8 +78,8 @@ if ! command -v apt-get >/dev/null 2>&1; then
     command -v "$tool" >/dev/null 2>&1 || missing+=("the program $tool")
   done
   if command -v pkg-config >/dev/null 2>&1; then
-    modules=(Qt6Widgets x11 xi libpng)
-    [ "${1:-test}" != test ] || modules+=(gtest gmock xtst)
+    modules=(Qt6Widgets x11 xcb xcb-xinput libpng)
+    [ "${1:-test}" != test ] || modules+=(gtest gmock xtst xext)
     for module in "${modules[@]}"; do
       pkg-config --exists "$module" || missing+=("the library $module (pkg-config)")
     done
