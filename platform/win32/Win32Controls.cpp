@@ -179,6 +179,8 @@ public:
         switch (message) {
         case WM_NCHITTEST:
             return HTTRANSPARENT;
+        case WM_NCPAINT:
+            return 0;  // no frame
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {

@@ -124,8 +124,9 @@ void Win32Form::Show()
     if (owner != nullptr) {
         PutAbove(window_, owner);
     }
+    // Painted when the queue has run dry, after whatever the caller changes next
+    // (the first pass lays her out anew), not once now and again then.
     ::ShowWindow(window_, SW_SHOW);
-    ::UpdateWindow(window_);
     if (owner != nullptr) {
         ::SetForegroundWindow(window_);
     }
@@ -346,7 +347,9 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_NCPAINT:
         if (keyColour_) {
-            PaintOutsideInKeyColour(window);
+            if (!keptRect_) {
+                PaintOutsideInKeyColour(window);  // once cut to its client area, it has no frame left
+            }
             return 0;
         }
         break;

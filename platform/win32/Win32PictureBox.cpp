@@ -139,6 +139,11 @@ public:
             return result;
         }
         switch (message) {
+        case WM_NCPAINT:
+            if (border_ == 0) {
+                return 0;  // no frame to draw: spares the system a window DC at every show
+            }
+            return ::DefWindowProcW(window, message, wParam, lParam);
         case WM_ERASEBKGND:
             return 1;  // the surface covers everything
         case WM_PAINT: {
