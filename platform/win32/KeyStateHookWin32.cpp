@@ -11,7 +11,10 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "win32/Win32Services.h"
 
@@ -22,18 +25,20 @@ constexpr std::array<VirtualKey, 4> kWatched{VirtualKey::Return, VirtualKey::Up,
 
 class HookedKeyState final : public KeyState {
 public:
-    // Starts the hook thread; Hooked() tells whether the hook could be set.
-    HookedKeyState() : wakeThread_(::GetCurrentThreadId())
+    // Starts the hook thread and goes on without waiting for it: whether the
+    // hook could be set is taken at the first query, and when it could not,
+    // `fallback` answers every query.
+    explicit HookedKeyState(std::unique_ptr<KeyState> fallback)
+        : wakeThread_(::GetCurrentThreadId()), fallback_(std::move(fallback))
     {
         std::promise<bool> hooked;
-        std::future<bool> result = hooked.get_future();
-        thread_ = std::thread([this, &hooked] { HookThread(hooked); });
-        hooked_ = result.get();
+        hookSet_ = hooked.get_future();
+        thread_ = std::thread([this, hooked = std::move(hooked)]() mutable { HookThread(hooked); });
     }
 
     ~HookedKeyState() override
     {
-        if (hookThreadId_ != 0) {
+        if (Hooked()) {
             ::PostThreadMessageW(hookThreadId_, WM_QUIT, 0, 0);
         }
         thread_.join();
@@ -42,10 +47,11 @@ public:
     HookedKeyState(const HookedKeyState&) = delete;
     HookedKeyState& operator=(const HookedKeyState&) = delete;
 
-    [[nodiscard]] bool Hooked() const { return hooked_; }
-
     std::int16_t GetAsyncKeyState(VirtualKey key) override
     {
+        if (!Hooked()) {
+            return fallback_ ? fallback_->GetAsyncKeyState(key) : std::int16_t{0};
+        }
         Seen* seen = Find(static_cast<DWORD>(key));
         if (seen == nullptr) {
             return 0;
@@ -56,9 +62,23 @@ public:
 
     // Every change of a watched key posts a message to the thread that made
     // this object, which wakes its toolkit's wait for events.
-    [[nodiscard]] bool WakesTheLoop() const override { return true; }
+    // Without the hook, the fallback's answer (none: false).
+    [[nodiscard]] bool WakesTheLoop() const override { return Hooked() || (fallback_ && fallback_->WakesTheLoop()); }
 
 private:
+    // Whether the hook is set; waits for the hook thread the first time.
+    bool Hooked() const
+    {
+        if (!hooked_) {
+            hooked_ = hookSet_.get();
+            if (!*hooked_) {
+                std::fprintf(stderr, "キーボードフックを設定できないため、キーは GetAsyncKeyState で読みます (%lu)\n",
+                             static_cast<unsigned long>(hookError_));
+            }
+        }
+        return *hooked_;
+    }
+
     struct Seen {
         std::atomic<bool> down{false};
         std::atomic<bool> pressedSince{false};
@@ -81,6 +101,7 @@ private:
         current_ = this;
         HHOOK hook = ::SetWindowsHookExW(WH_KEYBOARD_LL, &HookedKeyState::KeyboardProc, ::GetModuleHandleW(nullptr), 0);
         if (hook == nullptr) {
+            hookError_ = ::GetLastError();
             hooked.set_value(false);
             return;
         }
@@ -125,7 +146,10 @@ private:
     std::array<Seen, kWatched.size()> seen_{};
     std::thread thread_;
     std::atomic<DWORD> hookThreadId_{0};
-    bool hooked_ = false;
+    std::unique_ptr<KeyState> fallback_;
+    mutable std::future<bool> hookSet_;
+    mutable std::optional<bool> hooked_;  // known from the first query on
+    DWORD hookError_ = 0;                 // written by the hook thread before it tells
 };
 
 thread_local HookedKeyState* HookedKeyState::current_ = nullptr;
@@ -134,13 +158,7 @@ thread_local HookedKeyState* HookedKeyState::current_ = nullptr;
 
 std::unique_ptr<KeyState> MakeHookedKeyState(std::unique_ptr<KeyState> fallback)
 {
-    auto hooked = std::make_unique<HookedKeyState>();
-    if (!hooked->Hooked()) {
-        std::fprintf(stderr, "キーボードフックを設定できないため、キーは GetAsyncKeyState で読みます (%lu)\n",
-                     ::GetLastError());
-        return fallback;
-    }
-    return hooked;
+    return std::make_unique<HookedKeyState>(std::move(fallback));
 }
 
 }  // namespace platform::win32

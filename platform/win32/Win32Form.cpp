@@ -1,5 +1,7 @@
 #include "win32/Win32Form.h"
 
+#include <utility>
+
 #include "win32/AboveOwner.h"
 #include "win32/WideText.h"
 #include "win32/Win32Menu.h"
@@ -8,8 +10,9 @@
 namespace platform::win32 {
 namespace {
 
-// Set when a form is first shown: it takes its icon when the timer fires.
-constexpr UINT_PTR kIconTimer = 1;
+// Set when a form is shown: it takes its icon, and the main window the
+// activation, when the timer fires.
+constexpr UINT_PTR kShownTimer = 1;
 
 DWORD StyleOf(const FormDesign& design)
 {
@@ -60,6 +63,7 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormDesign& design)
       scale_(toolkit.Scaling()),
       designWidth_(design.clientWidth),
       designHeight_(design.clientHeight),
+      mainWindow_(design.mainWindow),
       back_(design.backColor),
       backBrush_(::CreateSolidBrush(ToColorRef(design.backColor)))
 {
@@ -125,8 +129,12 @@ void Win32Form::Show()
         PutAbove(window_, owner);
     }
     // Painted when the queue has run dry, after whatever the caller changes next
-    // (the first pass lays her out anew), not once now and again then.
-    ::ShowWindow(window_, SW_SHOW);
+    // (the first pass lays her out anew), not once now and again then. The main
+    // window is activated just after it is on the screen: she has no caption to
+    // show it, and under Wine the activation starts COM for the input method,
+    // some milliseconds that would otherwise come before her first frame.
+    ::ShowWindow(window_, mainWindow_ ? SW_SHOWNA : SW_SHOW);
+    activateWhenShown_ = mainWindow_;
     if (owner != nullptr) {
         ::SetForegroundWindow(window_);
     }
@@ -136,8 +144,8 @@ void Win32Form::Show()
     // otherwise come before the first frame. Not a posted message: Wine sends
     // the window's first drawing to the X server only when the queue has run
     // dry, and a timer's message comes after that.
-    if (!iconDesign_.Empty()) {
-        ::SetTimer(window_, kIconTimer, USER_TIMER_MINIMUM, nullptr);
+    if (!iconDesign_.Empty() || activateWhenShown_) {
+        ::SetTimer(window_, kShownTimer, USER_TIMER_MINIMUM, nullptr);
     }
 }
 
@@ -153,6 +161,7 @@ void Win32Form::GiveIcon()
 
 void Win32Form::Hide()
 {
+    activateWhenShown_ = false;
     if (window_ != nullptr) {
         ::ShowWindow(window_, SW_HIDE);
     }
@@ -331,10 +340,13 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     switch (message) {
     case WM_TIMER:
-        if (wParam == kIconTimer) {
-            ::KillTimer(window, kIconTimer);
+        if (wParam == kShownTimer) {
+            ::KillTimer(window, kShownTimer);
             if (!iconDesign_.Empty()) {
                 GiveIcon();
+            }
+            if (std::exchange(activateWhenShown_, false) && ::IsWindowVisible(window)) {
+                ::SetForegroundWindow(window);
             }
             return 0;
         }

@@ -69,6 +69,8 @@ private:
     std::optional<PixelRect> keptRect_;  // what KeepOnlyClientRect keeps, in design pixels
     HWND window_ = nullptr;
     HWND previousFocus_ = nullptr;  // the foreground window before TakeKeyboardFocus
+    bool mainWindow_;
+    bool activateWhenShown_ = false;  // the main window, shown and not yet activated
     image::Rgb back_;
     UniqueBrush backBrush_;
     image::Image iconDesign_;  // until the window has its icon

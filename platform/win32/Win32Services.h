@@ -25,8 +25,10 @@ namespace platform::win32 {
 std::unique_ptr<KeyState> MakeAsyncKeyState();
 // A low-level keyboard hook on a thread of its own records every press and
 // release as it happens and passes each key on unchanged; it wakes the message
-// loop of the thread that makes it. When the hook cannot be set, says so on
-// stderr and returns `fallback`.
+// loop of the thread that makes it. The hook is set while the caller goes on;
+// when it cannot be set, the first query says so on stderr and `fallback`
+// answers that query and every later one (no fallback: no key is ever down and
+// WakesTheLoop is false).
 std::unique_ptr<KeyState> MakeHookedKeyState(std::unique_ptr<KeyState> fallback);
 // QueryPerformanceCounter in milliseconds, wrapping at 2^32 (no multimedia
 // library to load for it).

@@ -47,8 +47,8 @@ protected:
     void SetUp() override
     {
         keys_ = platform::win32::MakeHookedKeyState(nullptr);
-        ASSERT_TRUE(keys_) << "the hook could not be set";
-        EXPECT_TRUE(keys_->WakesTheLoop());
+        ASSERT_TRUE(keys_);
+        ASSERT_TRUE(keys_->WakesTheLoop()) << "the hook could not be set";
     }
     // The first answer that has the bits, or the last one after a while.
     std::int16_t QueryUntil(VirtualKey key, std::int16_t bits)
