@@ -53,6 +53,7 @@ struct QtToolkit::Impl {
         wake.setSingleShot(true);
         // A coarse timer may fire a little early, which would cost the caller a second wait.
         wake.setTimerType(Qt::PreciseTimer);
+        run.stayOnTop.Prepare();
     }
 
     void UpdateShapes()

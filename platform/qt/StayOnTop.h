@@ -16,6 +16,10 @@ public:
     // re-creates the window; on other platforms through Qt's stays-on-top flag
     // of the native window.
     void Apply(QWidget& window, bool on);
+    // Gets ready for the first Apply: on X11 the stacking is made, which asks
+    // the server for its atoms now, so that their answers have come by then.
+    // Apply does it itself when it was not done.
+    void Prepare();
 
 private:
     std::unique_ptr<x11::WindowStacking> x11_;  // made at the first use on X11

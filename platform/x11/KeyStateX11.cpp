@@ -26,6 +26,7 @@
 
 #include "toolkit/Toolkit.h"
 #include "x11/X11Services.h"
+#include "x11/XcbHandles.h"
 
 namespace platform {
 namespace {
@@ -59,19 +60,9 @@ const std::array<KeyDefinition, 5>& KeyDefinitions()
     return definitions;
 }
 
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using ConnectionPtr = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> Owned(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
+using x11::ConnectionPtr;
+using x11::Owned;
+using x11::ReplyPtr;
 
 // The server's keyboard mapping: the keysyms of every key code, a row each.
 class KeyboardMapping {

@@ -4,104 +4,181 @@
 // the manager with a _NET_WM_STATE client message to the root window; a window
 // not yet mapped carries the state in its own _NET_WM_STATE property, which the
 // manager reads when the window is first mapped. Neither hides the window.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+//
+// Over xcb, so that what decides between the two is asked in one round trip
+// and the atoms are asked for when the stacking is made, not when it is used.
+#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "x11/X11Services.h"
-#include "x11/XDisplay.h"
+#include "x11/XcbHandles.h"
 
 namespace platform::x11 {
 namespace {
 
-static_assert(std::is_same_v<WindowId, Window>);
+static_assert(sizeof(WindowId) >= sizeof(xcb_window_t));
 
 // _NET_WM_STATE client message actions.
-constexpr long kNetWmStateRemove = 0;
-constexpr long kNetWmStateAdd = 1;
+constexpr std::uint32_t kNetWmStateRemove = 0;
+constexpr std::uint32_t kNetWmStateAdd = 1;
 // The request comes from a normal application.
-constexpr long kSourceApplication = 1;
+constexpr std::uint32_t kSourceApplication = 1;
 // WM_STATE values the window manager sets on the windows it manages.
-constexpr long kNormalState = 1;
-constexpr long kIconicState = 3;
+constexpr std::uint32_t kNormalState = 1;
+constexpr std::uint32_t kIconicState = 3;
+
+constexpr std::array<const char*, 3> kAtomNames = {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "WM_STATE"};
+
+// The 32-bit items of a property reply, if it is of that type and format.
+std::vector<std::uint32_t> Items(const xcb_get_property_reply_t* reply, xcb_atom_t type)
+{
+    if (reply == nullptr || reply->type != type || reply->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / sizeof(std::uint32_t);
+    return {values, values + count};
+}
+
+// The reply to a request, or null when the request failed (its error is dropped).
+template <typename Reply, typename Cookie>
+ReplyPtr<Reply> Answer(xcb_connection_t* connection, Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                       Cookie cookie)
+{
+    xcb_generic_error_t* error = nullptr;
+    ReplyPtr<Reply> answer = Owned(reply(connection, cookie, &error));
+    std::free(error);
+    return answer;
+}
 
 class NetWmStacking final : public WindowStacking {
 public:
-    // Over `display`, kept open by `owned` when it is a connection of our own.
-    NetWmStacking(Display* display, DisplayPtr owned) : owned_(std::move(owned)), display_(display)
+    // Over `connection`, kept open by `owned` when it is a connection of our own.
+    NetWmStacking(xcb_connection_t* connection, ConnectionPtr owned)
+        : owned_(std::move(owned)), connection_(connection)
     {
-        // One round trip for the three.
-        char* names[] = {const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_ABOVE"),
-                         const_cast<char*>("WM_STATE")};
-        Atom atoms[std::size(names)] = {};
-        XInternAtoms(display_, names, static_cast<int>(std::size(names)), False, atoms);
+        for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
+            atomsAsked_[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])),
+                                             kAtomNames[i]);
+        }
+        xcb_flush(connection_);
+    }
+
+    ~NetWmStacking() override
+    {
+        if (!atomsRead_) {
+            for (const xcb_intern_atom_cookie_t cookie : atomsAsked_) {
+                xcb_discard_reply(connection_, cookie.sequence);
+            }
+        }
+    }
+
+    NetWmStacking(const NetWmStacking&) = delete;
+    NetWmStacking& operator=(const NetWmStacking&) = delete;
+
+    void SetAlwaysOnTop(WindowId window, bool on) override
+    {
+        ReadAtoms();
+        if (netWmState_ == XCB_ATOM_NONE || above_ == XCB_ATOM_NONE || wmState_ == XCB_ATOM_NONE) {
+            return;  // the server could not be asked
+        }
+        const auto id = static_cast<xcb_window_t>(window);
+        // All four asked at once: one round trip.
+        const auto attributesAsked = xcb_get_window_attributes(connection_, id);
+        const auto geometryAsked = xcb_get_geometry(connection_, id);
+        const auto wmStateAsked = xcb_get_property(connection_, 0, id, wmState_, wmState_, 0, 1);
+        const auto netWmStateAsked = xcb_get_property(connection_, 0, id, netWmState_, XCB_ATOM_ATOM, 0, 1024);
+        const auto attributes = Answer(connection_, xcb_get_window_attributes_reply, attributesAsked);
+        const auto geometry = Answer(connection_, xcb_get_geometry_reply, geometryAsked);
+        const auto wmState = Answer(connection_, xcb_get_property_reply, wmStateAsked);
+        const auto netWmState = Answer(connection_, xcb_get_property_reply, netWmStateAsked);
+        if (!attributes || !geometry) {
+            return;  // the window is gone
+        }
+        const xcb_void_cookie_t change = KnownToWindowManager(*attributes, wmState.get())
+                                             ? AskWindowManager(id, geometry->root, on)
+                                             : EditOwnProperty(id, netWmState.get(), on);
+        // Returns once the server has taken the change in; an error (the window
+        // gone meanwhile) is dropped.
+        std::free(xcb_request_check(connection_, change));
+    }
+
+private:
+    void ReadAtoms()
+    {
+        if (atomsRead_) {
+            return;
+        }
+        atomsRead_ = true;
+        std::array<xcb_atom_t, kAtomNames.size()> atoms{};
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            if (const auto reply = Answer(connection_, xcb_intern_atom_reply, atomsAsked_[i])) {
+                atoms[i] = reply->atom;
+            }
+        }
         netWmState_ = atoms[0];
         above_ = atoms[1];
         wmState_ = atoms[2];
     }
 
-    void SetAlwaysOnTop(WindowId window, bool on) override
+    [[nodiscard]] bool KnownToWindowManager(const xcb_get_window_attributes_reply_t& attributes,
+                                            const xcb_get_property_reply_t* wmState) const
     {
-        IgnoreXErrors ignoreVanishedWindow;
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, window, &attributes)) {
-            if (KnownToWindowManager(window, attributes)) {
-                AskWindowManager(window, attributes.root, on);
-            } else {
-                EditOwnProperty(window, on);
-            }
+        if (attributes.map_state != XCB_MAP_STATE_UNMAPPED) {
+            return true;
         }
-        XSync(display_, False);
-    }
-
-private:
-    bool KnownToWindowManager(Window window, const XWindowAttributes& attributes)
-    {
-        if (attributes.map_state != IsUnmapped) return true;
-        std::vector<long> state = ReadLongProperty(display_, window, wmState_, wmState_);
+        const std::vector<std::uint32_t> state = Items(wmState, wmState_);
         return !state.empty() && (state[0] == kNormalState || state[0] == kIconicState);
     }
 
-    void AskWindowManager(Window window, Window root, bool on)
+    xcb_void_cookie_t AskWindowManager(xcb_window_t window, xcb_window_t root, bool on)
     {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = netWmState_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
-        event.xclient.data.l[1] = static_cast<long>(above_);
-        event.xclient.data.l[2] = 0;
-        event.xclient.data.l[3] = kSourceApplication;
-        XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = netWmState_;
+        event.data.data32[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
+        event.data.data32[1] = above_;
+        event.data.data32[2] = 0;
+        event.data.data32[3] = kSourceApplication;
+        return xcb_send_event_checked(connection_, 0, root,
+                                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                      reinterpret_cast<const char*>(&event));
     }
 
     // Adds or removes ABOVE and keeps whatever else the property holds.
-    void EditOwnProperty(Window window, bool on)
+    xcb_void_cookie_t EditOwnProperty(xcb_window_t window, const xcb_get_property_reply_t* netWmState, bool on)
     {
-        std::vector<long> atoms = ReadLongProperty(display_, window, netWmState_, XA_ATOM);
-        const long above = static_cast<long>(above_);
-        std::erase(atoms, above);
-        if (on) atoms.push_back(above);
-        if (atoms.empty()) {
-            XDeleteProperty(display_, window, netWmState_);
-        } else {
-            XChangeProperty(display_, window, netWmState_, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        std::vector<std::uint32_t> atoms = Items(netWmState, XCB_ATOM_ATOM);
+        std::erase(atoms, above_);
+        if (on) {
+            atoms.push_back(above_);
         }
+        if (atoms.empty()) {
+            return xcb_delete_property_checked(connection_, window, netWmState_);
+        }
+        return xcb_change_property_checked(connection_, XCB_PROP_MODE_REPLACE, window, netWmState_, XCB_ATOM_ATOM, 32,
+                                           static_cast<std::uint32_t>(atoms.size()), atoms.data());
     }
 
-    DisplayPtr owned_;
-    Display* display_;
-    Atom netWmState_ = None;
-    Atom above_ = None;
-    Atom wmState_ = None;
+    ConnectionPtr owned_;
+    xcb_connection_t* connection_;
+    std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> atomsAsked_{};
+    bool atomsRead_ = false;
+    xcb_atom_t netWmState_ = XCB_ATOM_NONE;
+    xcb_atom_t above_ = XCB_ATOM_NONE;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
 };
 
 // Without an X server there is no stacking to change.
@@ -112,19 +189,21 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowStacking> MakeNetWmStacking(Display* shared)
+std::unique_ptr<WindowStacking> MakeNetWmStacking(xcb_connection_t* shared)
 {
     if (shared != nullptr) {
         return std::make_unique<NetWmStacking>(shared, nullptr);
     }
-    std::string why;
-    DisplayPtr display = OpenOwnDisplay(why);
-    if (!display) {
-        std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n", why.c_str());
+    ConnectionPtr own(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(own.get()) != 0) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n",
+                     name != nullptr && *name != '\0' ? ("cannot open display " + std::string(name)).c_str()
+                                                      : "DISPLAY is not set");
         return std::make_unique<NoStacking>();
     }
-    Display* own = display.get();
-    return std::make_unique<NetWmStacking>(own, std::move(display));
+    xcb_connection_t* connection = own.get();
+    return std::make_unique<NetWmStacking>(connection, std::move(own));
 }
 
 }  // namespace platform::x11

@@ -8,8 +8,8 @@
 
 #include "KeyState.h"
 
-// Xlib's connection type, without the Xlib headers.
-struct _XDisplay;
+// xcb's connection type, without the xcb headers.
+struct xcb_connection_t;
 
 namespace platform {
 
@@ -41,15 +41,18 @@ public:
     virtual ~WindowStacking() = default;
     // Puts the window above every normal window (on) or back into the normal
     // stacking (off), through the window manager's _NET_WM_STATE_ABOVE. Takes
-    // effect at once, also before the window is first mapped, without unmapping
-    // it. A window that is gone is ignored.
+    // effect at once (the server has taken it in when this returns), also
+    // before the window is first mapped, without unmapping it. A window that is
+    // gone is ignored. Two round trips to the server.
     virtual void SetAlwaysOnTop(WindowId window, bool on) = 0;
 };
 
 // Stacking over `shared`, a connection that stays open while the stacking
 // lives (the toolkit's own), or over one of its own when it is null; without
-// an X server it says so on stderr and changes nothing.
-std::unique_ptr<WindowStacking> MakeNetWmStacking(_XDisplay* shared = nullptr);
+// an X server it says so on stderr and changes nothing. The atoms it needs are
+// asked for here and their answers read at the first SetAlwaysOnTop, so that
+// made early they cost no round trip of their own.
+std::unique_ptr<WindowStacking> MakeNetWmStacking(xcb_connection_t* shared = nullptr);
 
 class KeyboardFocus {
 public:
