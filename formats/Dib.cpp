@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,19 +153,26 @@ std::vector<std::uint32_t> ReadPalette(const ByteReader& in, const DibHeader& h,
     return palette;
 }
 
+[[noreturn]] void ThrowIndexOutsidePalette(std::uint32_t index, std::size_t colours, std::int64_t x, std::int64_t y)
+{
+    throw FormatError("パレットにない色番号です (" + std::to_string(index) + ", パレットは " + std::to_string(colours) +
+                      " 色, 位置 " + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+
 // Looks palette indices up, failing or drawing black past the palette's end.
 class PaletteLookup {
 public:
     PaletteLookup(std::vector<std::uint32_t> palette, bool strict) : palette_(std::move(palette)), strict_(strict) {}
 
+    // Small enough to be inlined into the loops over pixels; the message of a
+    // failure is made elsewhere.
     [[nodiscard]] std::uint32_t operator()(std::uint32_t index, std::int64_t x, std::int64_t y) const
     {
         if (index < palette_.size()) {
             return palette_[index];
         }
         if (strict_) {
-            throw FormatError("パレットにない色番号です (" + std::to_string(index) + ", パレットは " +
-                              std::to_string(palette_.size()) + " 色, 位置 " + std::to_string(x) + "," + std::to_string(y) + ")");
+            ThrowIndexOutsidePalette(index, palette_.size(), x, y);
         }
         return 0xFF000000u;
     }
@@ -180,6 +188,20 @@ std::uint32_t* OutputRow(const DibHeader& h, image::Image& out, std::int64_t fil
 {
     const std::int64_t y = h.topDown ? fileRow : h.height - 1 - fileRow;
     return out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(h.width);
+}
+
+// One row of palette indices of `Bits` bits each, the first in the high bits of a byte.
+template <unsigned Bits>
+void DecodeIndexedRow(std::span<const std::uint8_t> row, std::size_t width, const PaletteLookup& palette,
+                      std::int64_t fileRow, std::uint32_t* target)
+{
+    constexpr unsigned kPerByte = 8 / Bits;
+    constexpr std::uint32_t kIndexMask = (1u << Bits) - 1;
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned shift = 8 - Bits - static_cast<unsigned>(x % kPerByte) * Bits;
+        const std::uint32_t index = (std::uint32_t{row[x / kPerByte]} >> shift) & kIndexMask;
+        target[x] = palette(index, static_cast<std::int64_t>(x), fileRow);
+    }
 }
 
 void DecodeUncompressed(const ByteReader& in, const DibHeader& h, std::uint64_t pixelsAt, const DibRules& rules,
@@ -223,16 +245,10 @@ void DecodeUncompressed(const ByteReader& in, const DibHeader& h, std::uint64_t 
                             std::uint32_t{blue.Of(pixel)};
             }
             break;
-        default: {
-            const std::uint32_t indexMask = (1u << bpp) - 1;
-            for (std::size_t x = 0; x < width; ++x) {
-                const std::size_t bit = x * bpp;
-                const unsigned shift = 8 - bpp - static_cast<unsigned>(bit % 8);
-                const std::uint32_t index = (std::uint32_t{row[bit / 8]} >> shift) & indexMask;
-                target[x] = (*palette)(index, static_cast<std::int64_t>(x), fileRow);
-            }
-            break;
-        }
+        case 8: DecodeIndexedRow<8>(row, width, *palette, fileRow, target); break;
+        case 4: DecodeIndexedRow<4>(row, width, *palette, fileRow, target); break;
+        case 2: DecodeIndexedRow<2>(row, width, *palette, fileRow, target); break;
+        default: DecodeIndexedRow<1>(row, width, *palette, fileRow, target); break;
         }
     }
 }
