@@ -230,7 +230,9 @@ void Win32Form::SetTransparentColour(image::Rgb key)
     const LONG_PTR exStyle = ::GetWindowLongPtrW(window_, GWL_EXSTYLE);
     ::SetWindowLongPtrW(window_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(window_, ToColorRef(key), 0, LWA_COLORKEY);
-    ::RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (::IsWindowVisible(window_)) {  // a hidden one is drawn whole when shown
+        ::RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
 }
 
 void Win32Form::SetAlwaysOnTop(bool on)
@@ -281,7 +283,7 @@ void Win32Form::CutToClientRect(POINT origin)
     ::SetWindowPos(window_, nullptr, origin.x, origin.y, shown.right, shown.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     UniqueRegion region(::CreateRectRgn(shown.left, shown.top, shown.right, shown.bottom));
-    if (region && ::SetWindowRgn(window_, region.Get(), TRUE) != 0) {
+    if (region && ::SetWindowRgn(window_, region.Get(), ::IsWindowVisible(window_)) != 0) {
         region.Release();  // the window owns the region now
     }
 }

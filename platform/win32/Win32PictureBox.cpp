@@ -87,6 +87,7 @@ public:
 
     void SetPicture(const image::Image& picture) override
     {
+        DrawPending();  // what was drawn stays over the new picture, as drawn over the old one
         picture_ = picture;
         pictureSet_ = true;
         ShowPicture();
@@ -95,6 +96,7 @@ public:
     void Cls() override
     {
         drawn_.clear();
+        pending_.clear();
         surface_.Clear();
         Repaint();
     }
@@ -106,7 +108,7 @@ public:
     void SetFontSize(double points) override
     {
         fontPoints_ = points;
-        font_ = CreateMessageFont(toolkit_.MessageFont(), points, scale_.Dpi());
+        font_ = {};  // made at the first text drawn in it
     }
     void DrawIcon(int x, int y, const image::Image& icon) override
     {
@@ -118,9 +120,8 @@ public:
     void ScaleTo(const Scale& scale, HFONT font) override
     {
         ChildWindow::ScaleTo(scale, font);
-        if (fontPoints_) {
-            font_ = CreateMessageFont(toolkit_.MessageFont(), *fontPoints_, scale_.Dpi());
-        }
+        font_ = {};
+        pending_.clear();  // all of it is in what was drawn
         ShowPicture();
         surface_.Clear();
         for (const Drawing& drawing : drawn_) {
@@ -147,6 +148,7 @@ public:
         case WM_ERASEBKGND:
             return 1;  // the surface covers everything
         case WM_PAINT: {
+            DrawPending();
             PAINTSTRUCT paint;
             HDC dc = ::BeginPaint(window, &paint);
             surface_.PaintTo(dc, paint.rcPaint);
@@ -154,6 +156,7 @@ public:
             return 0;
         }
         case WM_PRINTCLIENT: {
+            DrawPending();
             RECT all;
             ::GetClientRect(window, &all);
             surface_.PaintTo(reinterpret_cast<HDC>(wParam), all);
@@ -211,14 +214,25 @@ private:
                    icon.height == o.icon.height && icon.argb == o.icon.argb;
         }
     };
-    // Draws it and keeps it for a change of scale; the same drawing again
-    // adds nothing (a prompt printed at every pass must not pile up).
+    // Keeps it to be drawn when the box is next painted (text and icons drawn
+    // into a box that is hidden before it is ever painted, as her balloon at
+    // start, cost nothing until it shows), and for a change of scale; the same
+    // drawing again adds nothing to the latter (a prompt printed at every pass
+    // must not pile up).
     void Record(Drawing drawing)
     {
-        Draw(drawing);
+        pending_.push_back(drawing);
         if (std::none_of(drawn_.begin(), drawn_.end(), [&](const Drawing& d) { return d.Same(drawing); })) {
             drawn_.push_back(std::move(drawing));
         }
+    }
+    // Draws what was recorded since the surface was last brought up to date, in order.
+    void DrawPending()
+    {
+        for (const Drawing& drawing : pending_) {
+            Draw(drawing);
+        }
+        pending_.clear();
     }
     void Draw(const Drawing& drawing)
     {
@@ -232,8 +246,10 @@ private:
             return;
         }
         UniqueFont other;
-        HFONT font = CurrentFont();
-        if (drawing.points != fontPoints_) {
+        HFONT font = nullptr;
+        if (drawing.points == fontPoints_) {
+            font = CurrentFont();
+        } else {
             other = drawing.points ? CreateMessageFont(toolkit_.MessageFont(), *drawing.points, Screen().Dpi()) : UniqueFont();
             font = other ? other.Get() : toolkit_.GuiFont(Screen());
         }
@@ -252,7 +268,13 @@ private:
         }
         surface_.SetPicture(shown, width, height);
     }
-    HFONT CurrentFont() const { return font_ ? font_.Get() : toolkit_.GuiFont(Screen()); }
+    HFONT CurrentFont()
+    {
+        if (fontPoints_ && !font_) {
+            font_ = CreateMessageFont(toolkit_.MessageFont(), *fontPoints_, scale_.Dpi());
+        }
+        return font_ ? font_.Get() : toolkit_.GuiFont(Screen());
+    }
     void Repaint()
     {
         if (window_ != nullptr) {
@@ -265,11 +287,12 @@ private:
     bool autoSize_;
     int border_;
     DrawingSurface surface_;
-    UniqueFont font_;  // none until SetFontSize: the toolkit's interface font
+    UniqueFont font_;  // of fontPoints_, made when first drawn with; none without them: the toolkit's interface font
     std::optional<double> fontPoints_;
     image::Image picture_;  // in design pixels
     bool pictureSet_ = false;
-    std::vector<Drawing> drawn_;  // since the last Cls
+    std::vector<Drawing> drawn_;    // since the last Cls
+    std::vector<Drawing> pending_;  // recorded, not yet on the surface
     std::function<void(int, double, double)> mouseDown_;
     std::function<void(int, double, double)> mouseMove_;
     std::function<void(const DropData&)> dropped_;

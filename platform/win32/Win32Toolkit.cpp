@@ -28,9 +28,7 @@ bool IsToolkitTopLevel(HWND window)
 Win32Toolkit::Win32Toolkit()
     : instance_(::GetModuleHandleW(nullptr)),
       thread_(::GetCurrentThreadId()),
-      scale_(StartDpiAwareness()),  // before any font or window, which take the scale from it
-      messageFont_(MessageFontDesign()),
-      guiFont_(CreateMessageFontForDpi(messageFont_, scale_.Dpi()))
+      scale_(StartDpiAwareness())  // before any font or window, which take the scale from it
 {
     RegisterWindowClasses(instance_);
     MSG ignored;
@@ -39,17 +37,33 @@ Win32Toolkit::Win32Toolkit()
 
 Win32Toolkit::~Win32Toolkit() { notices_.clear(); }
 
+const LOGFONTW& Win32Toolkit::MessageFont() const
+{
+    if (!messageFont_) {
+        messageFont_ = MessageFontDesign();
+    }
+    return *messageFont_;
+}
+
+HFONT Win32Toolkit::GuiFont() const
+{
+    if (!guiFont_) {
+        guiFont_ = CreateMessageFontForDpi(MessageFont(), scale_.Dpi());
+    }
+    return guiFont_.Get();
+}
+
 HFONT Win32Toolkit::GuiFont(const Scale& scale)
 {
     if (scale.Dpi() == scale_.Dpi()) {
-        return guiFont_.Get();
+        return GuiFont();
     }
     for (const auto& [dpi, font] : scaledFonts_) {
         if (dpi == scale.Dpi()) {
             return font.Get();
         }
     }
-    scaledFonts_.emplace_back(scale.Dpi(), CreateMessageFontForDpi(messageFont_, scale.Dpi()));
+    scaledFonts_.emplace_back(scale.Dpi(), CreateMessageFontForDpi(MessageFont(), scale.Dpi()));
     return scaledFonts_.back().second.Get();
 }
 

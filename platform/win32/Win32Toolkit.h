@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,10 +47,13 @@ public:
 
     // For the windows of the toolkit.
     [[nodiscard]] HINSTANCE Instance() const { return instance_; }
-    [[nodiscard]] HFONT GuiFont() const { return guiFont_.Get(); }
+    // The interface font at the start scale.
+    [[nodiscard]] HFONT GuiFont() const;
     // The design of the interface font (MessageFontDesign), as it was when the
-    // toolkit started: every font of the program is made from it.
-    [[nodiscard]] const LOGFONTW& MessageFont() const { return messageFont_; }
+    // program first wanted a font: every font of the program is made from it.
+    // Read then, not when the toolkit starts: a window with no text on it
+    // (hers, until the balloon first shows) costs no font.
+    [[nodiscard]] const LOGFONTW& MessageFont() const;
     // The interface font for a window on this scale, made once per scale and
     // kept while the toolkit lives (the windows that use it may outlive a change).
     [[nodiscard]] HFONT GuiFont(const Scale& scale);
@@ -84,8 +88,8 @@ private:
     HINSTANCE instance_;
     DWORD thread_;
     Scale scale_;
-    LOGFONTW messageFont_;
-    UniqueFont guiFont_;
+    mutable std::optional<LOGFONTW> messageFont_;  // from the first MessageFont on
+    mutable UniqueFont guiFont_;
     std::vector<std::pair<int, UniqueFont>> scaledFonts_;  // by dots per inch, besides the start scale's
     std::deque<std::function<void()>> tasks_;
     std::vector<Win32Form*> forms_;

@@ -96,7 +96,9 @@ void ControlHost::PlaceInTabOrder(HWND child, int tabIndex)
     at = tabOrder_.insert(at, Placed{key, child});
     // The focus keys follow the order of the siblings: put the child just after its predecessor.
     const HWND after = at == tabOrder_.begin() ? HWND_TOP : std::prev(at)->window;
-    ::SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (::GetWindow(child, GW_HWNDPREV) != (after == HWND_TOP ? nullptr : after)) {  // not there already
+        ::SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 bool ControlHost::HandleChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
