@@ -161,6 +161,9 @@ protected:
     // A new size in design pixels.
     void Resize(int width, int height)
     {
+        if (rect_.width == width && rect_.height == height) {
+            return;  // a new picture of the size the box has already
+        }
         rect_.width = width;
         rect_.height = height;
         if (window_ != nullptr) {
