@@ -1,5 +1,7 @@
 #include "UserDataFolder.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +18,21 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What stands at a path, asked of the system directly: these run at every
+// start, and std::filesystem's code would be read into memory for them alone.
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Anything at all, a dangling symbolic link too.
+bool SomethingAt(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
 
 constexpr const char* kListName = "Data00.ini";
 constexpr const char* kPictureNames[] = {"T_1.bmp", "T_2.bmp"};
@@ -100,7 +117,7 @@ DataFolderChoice ChooseDataFolderIn(const DataFolderPlaces& places,
 {
     DataFolderChoice choice;
     std::error_code error;
-    if (fs::is_directory(fs::path(places.programDirectory) / "Data", error)) {
+    if (IsFolder((fs::path(places.programDirectory) / "Data").string())) {
         choice.parent = places.programDirectory;
         return choice;
     }
@@ -110,14 +127,14 @@ DataFolderChoice ChooseDataFolderIn(const DataFolderPlaces& places,
         return choice;
     }
     const fs::path data = fs::path(places.userFolder) / "Data";
-    const bool existed = fs::is_directory(data, error);
+    const bool existed = IsFolder(data.string());
     if (!existed && !fs::create_directories(data, error) && error) {
         choice.error = Describe("Data フォルダーを作れませんでした", data, error);
         return choice;
     }
     for (const char* name : kPictureNames) {
         const fs::path picture = data / name;
-        if (fs::exists(fs::symlink_status(picture, error))) {
+        if (SomethingAt(picture.string())) {
             continue;
         }
         fs::copy_file(fs::path(places.sampleFolder) / name, picture, fs::copy_options::skip_existing, error);
@@ -127,7 +144,7 @@ DataFolderChoice ChooseDataFolderIn(const DataFolderPlaces& places,
         }
     }
     const fs::path list = data / kListName;
-    if (!fs::exists(fs::symlink_status(list, error)) && !WriteNewList(list, makeList(), choice.error)) {
+    if (!SomethingAt(list.string()) && !WriteNewList(list, makeList(), choice.error)) {
         return choice;
     }
     choice.parent = places.userFolder;
