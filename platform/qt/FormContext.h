@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "PictureWidget.h"
@@ -46,11 +48,26 @@ public:
         if (shape_.Update(*window_)) {
             ++run_.maskRebuilds;
         }
+        bool heldTextShows = false;
         for (PictureWidget* box : held) {
             box->HoldText(false);
+            heldTextShows = heldTextShows || box->isVisibleTo(window_);
         }
-        if (!held.empty()) {
-            shape_.ContentChanged();
+        if (heldTextShows) {
+            shape_.ContentChanged();  // a hidden box is not in the shape, nor is its text
+        }
+    }
+
+    // The main window's first show waits for the program's next look at
+    // events (ShowIfAsked), so that what it lays out meanwhile is in the one
+    // shape the window is first mapped with.
+    void AskToShow(std::function<void()> show) { showAsked_ = std::move(show); }
+    void CancelShow() { showAsked_ = nullptr; }
+    [[nodiscard]] bool ShowAsked() const { return static_cast<bool>(showAsked_); }
+    void ShowIfAsked()
+    {
+        if (std::function<void()> show = std::exchange(showAsked_, nullptr)) {
+            show();
         }
     }
 
@@ -59,6 +76,7 @@ private:
     QPointer<QWidget> window_;
     TabOrder tabOrder_;
     WindowShape shape_;
+    std::function<void()> showAsked_;
 };
 
 }  // namespace platform::qt

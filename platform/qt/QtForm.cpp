@@ -45,12 +45,14 @@ QtForm::QtForm(RunState& run, const FormDesign& design)
     }
     window_->closeRequested = [this] { CloseRequested(); };
     if (design.mainWindow) {
+        mainWindow_ = true;
         run.mainWindow = window_.data();
     }
 }
 
 QtForm::~QtForm()
 {
+    context_->CancelShow();
     if (window_) {
         window_->closeRequested = nullptr;
         window_->hide();
@@ -69,6 +71,18 @@ void QtForm::Show()
         return;
     }
     QWidget* owner = context_->Run().OwnerFor(window_);
+    if (!shownBefore_ && mainWindow_) {
+        // Mapped when the program next looks at events, as it is laid out by then.
+        if (!context_->ShowAsked()) {
+            context_->AskToShow([this] { ShowNow(nullptr); });
+        }
+        return;
+    }
+    ShowNow(owner);
+}
+
+void QtForm::ShowNow(QWidget* owner)
+{
     if (owner != nullptr) {
         PlaceAbove(*window_, *owner);
     }
@@ -88,12 +102,13 @@ void QtForm::Show()
 
 void QtForm::Hide()
 {
+    context_->CancelShow();
     if (window_) {
         window_->hide();
     }
 }
 
-bool QtForm::Shown() const { return window_ && window_->isVisible(); }
+bool QtForm::Shown() const { return window_ && (window_->isVisible() || context_->ShowAsked()); }
 
 int QtForm::Left() const { return window_ ? window_->geometry().x() : 0; }
 
@@ -158,6 +173,7 @@ void QtForm::SetAlwaysOnTop(bool on) { context_->SetAlwaysOnTop(on); }
 
 void QtForm::TakeKeyboardFocus()
 {
+    context_->ShowIfAsked();  // only a window on the screen can take the focus
     if (window_) {
         focus_.Take(*window_);
     }

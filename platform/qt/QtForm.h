@@ -20,6 +20,10 @@ public:
     QtForm(const QtForm&) = delete;
     QtForm& operator=(const QtForm&) = delete;
 
+    // Shows the form. The main window's first show takes effect when the
+    // toolkit next looks at events (ProcessEvents, WaitForEvents, a notice, the
+    // form taking the focus), so that it is mapped with the one shape of what
+    // was laid out until then; Shown() is true from the call.
     void Show() override;
     void Hide() override;
     [[nodiscard]] bool Shown() const override;
@@ -48,6 +52,7 @@ protected:
     [[nodiscard]] const std::shared_ptr<FormContext>& ChildForm() const override { return context_; }
 
 private:
+    void ShowNow(QWidget* owner);
     void CloseRequested();
 
     QPointer<FormWindow> window_;
@@ -55,6 +60,7 @@ private:
     std::function<void()> closeHandler_;
     FocusTaking focus_;
     bool shownBefore_ = false;
+    bool mainWindow_ = false;
 };
 
 }  // namespace platform::qt

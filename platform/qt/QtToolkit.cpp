@@ -56,14 +56,24 @@ struct QtToolkit::Impl {
         run.stayOnTop.Prepare();
     }
 
-    void UpdateShapes()
+    template <typename Act>
+    void ForEachForm(Act act)
     {
         std::erase_if(forms, [](const std::weak_ptr<FormContext>& f) { return f.expired(); });
         for (const auto& weak : forms) {
             if (const auto form = weak.lock()) {
-                form->UpdateShape(false);
+                act(*form);
             }
         }
+    }
+    // The first shows asked for since the last look at events.
+    void ShowAskedForms()
+    {
+        ForEachForm([](FormContext& form) { form.ShowIfAsked(); });
+    }
+    void UpdateShapes()
+    {
+        ForEachForm([](FormContext& form) { form.UpdateShape(false); });
     }
 
     static void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -104,6 +114,7 @@ void QtToolkit::ProcessEvents()
     if (impl_->run.ended) {
         return;
     }
+    impl_->ShowAskedForms();
     impl_->UpdateShapes();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     Impl::DeleteDeferred();
@@ -124,6 +135,7 @@ void QtToolkit::WaitForEvents(std::uint32_t ms)
     if (impl_->run.ended || !impl_->tasks.empty() || ms == 0) {
         return;
     }
+    impl_->ShowAskedForms();
     if (ms == kWaitWithoutTimeout) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return;
@@ -215,6 +227,7 @@ int QtToolkit::ExitStatus() const { return impl_->run.exitStatus; }
 void QtToolkit::Notify(const std::string& title, const std::string& message)
 {
     if (!impl_->run.ended) {
+        impl_->ShowAskedForms();
         ShowNotice(ToQString(title), ToQString(message), impl_->run.OwnerFor(nullptr));
     }
 }
@@ -223,6 +236,7 @@ void QtToolkit::ReportFatal(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     if (HasRealDisplay()) {
+        impl_->ShowAskedForms();
         ShowFatal(ToQString(message), impl_->run.OwnerFor(nullptr));
     }
 }

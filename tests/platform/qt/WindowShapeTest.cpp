@@ -233,4 +233,43 @@ TEST_F(MascotShape, AHiddenFormGetsItsShapeWhenShown)
     EXPECT_FALSE(Window().mask().isEmpty());
 }
 
+// Her window's first show waits for the next look at events, so that what is
+// laid out until then (her first pass) is in the one shape it is mapped with.
+TEST_F(QtToolkitTest, TheMainWindowIsFirstMappedWithTheShapeOfWhatWasLaidOutMeanwhile)
+{
+    const image::Image balloonPicture = qt_test::Filled(144, 192, {255, 202, 136});
+    const image::Image characterPicture = qt_test::Filled(66, 128, {20, 20, 60});
+    auto form = toolkit->CreateForm({.caption = "Form1",
+                                     .clientWidth = 227,
+                                     .clientHeight = 205,
+                                     .backColor = image::kTransparentGreen,
+                                     .mainWindow = true});
+    auto balloon = form->AddPictureBox({{0, 0, 144, 192}, {255, 255, 255}, false, true, true, &balloonPicture});
+    auto character = form->AddPictureBox({{144, 64, 66, 128}, {255, 255, 255}, false, true, true, &characterPicture});
+    form->SetTransparentColour(image::kTransparentGreen);
+    form->KeepOnlyClientRect({0, 0, 217, 201});
+    const QWidget& window = *dynamic_cast<qt::QtForm&>(*form).NativeWindow();
+
+    form->Show();
+    EXPECT_TRUE(form->Shown());
+    EXPECT_FALSE(window.isVisible()) << "not mapped before events are looked at";
+    balloon->SetVisible(false);
+    character->Move(150, 70);
+    toolkit->ProcessEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(toolkit->MaskRebuilds(), 1u) << "one shape, made just before the map";
+    EXPECT_FALSE(window.mask().contains(QPoint(50, 50))) << "the balloon hidden before the map";
+    EXPECT_TRUE(window.mask().contains(QPoint(210, 100))) << "the character where it was moved";
+    toolkit->ProcessEvents();
+    EXPECT_EQ(toolkit->MaskRebuilds(), 1u);
+
+    form->Hide();
+    auto again = toolkit->CreateForm({.caption = "Form1", .clientWidth = 100, .clientHeight = 100, .mainWindow = true});
+    again->Show();
+    again->Hide();
+    toolkit->ProcessEvents();
+    EXPECT_FALSE(again->Shown());
+    EXPECT_FALSE(dynamic_cast<qt::QtForm&>(*again).NativeWindow()->isVisible()) << "hidden before it was mapped";
+}
+
 }  // namespace
