@@ -10,10 +10,6 @@
 namespace platform::win32 {
 namespace {
 
-// Set when a form is shown: it takes its icon, and the main window the
-// activation, when the timer fires.
-constexpr UINT_PTR kShownTimer = 1;
-
 DWORD StyleOf(const FormDesign& design)
 {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -141,12 +137,37 @@ void Win32Form::Show()
     // The icon shows only where the window is listed (the taskbar, the task
     // switcher), so it is given once the window is on the screen: under Wine
     // giving it sends both sizes to the X server, some milliseconds that would
-    // otherwise come before the first frame. Not a posted message: Wine sends
-    // the window's first drawing to the X server only when the queue has run
-    // dry, and a timer's message comes after that.
-    if (!iconDesign_.Empty() || activateWhenShown_) {
-        ::SetTimer(window_, kShownTimer, USER_TIMER_MINIMUM, nullptr);
+    // otherwise come before the first frame. Wine sends a window's drawing to
+    // the X server when the program waits for events, so the toolkit runs this
+    // once it has waited (AfterShown).
+    shownWorkDue_ = true;
+}
+
+void Win32Form::AfterShown()
+{
+    if (!std::exchange(shownWorkDue_, false) || window_ == nullptr) {
+        return;
     }
+    if (!iconDesign_.Empty()) {
+        GiveIcon();
+    }
+    if (std::exchange(activateWhenShown_, false) && ::IsWindowVisible(window_)) {
+        ::SetForegroundWindow(window_);
+    }
+    DrawPendingOfChildren();
+}
+
+void Win32Form::DrawPendingOfChildren()
+{
+    ::EnumChildWindows(
+        window_,
+        [](HWND child, LPARAM) -> BOOL {
+            if (WindowObject* object = WindowObject::Of(child)) {
+                object->DrawPending();
+            }
+            return TRUE;
+        },
+        0);
 }
 
 void Win32Form::GiveIcon()
@@ -341,18 +362,6 @@ LRESULT Win32Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     switch (message) {
-    case WM_TIMER:
-        if (wParam == kShownTimer) {
-            ::KillTimer(window, kShownTimer);
-            if (!iconDesign_.Empty()) {
-                GiveIcon();
-            }
-            if (std::exchange(activateWhenShown_, false) && ::IsWindowVisible(window)) {
-                ::SetForegroundWindow(window);
-            }
-            return 0;
-        }
-        break;
     case WM_ERASEBKGND: {
         RECT client;
         ::GetClientRect(window, &client);

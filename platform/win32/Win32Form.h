@@ -45,6 +45,11 @@ public:
     void WindowGone() override { window_ = nullptr; }
     // Destroys the window now (the end of the program).
     void DestroyWindowNow();
+    // What waits until the window has been sent to the screen after Show: its
+    // icon, the main window's activation, the drawings its picture boxes hold
+    // back. The toolkit calls it after each wait for events; it does nothing
+    // when nothing waits.
+    void AfterShown();
 
 private:
     // Where the client area's top-left lies inside the whole window.
@@ -61,6 +66,8 @@ private:
     void Rescale(const Scale& scale, const RECT& suggested);
     // Makes the window's icon from its design and gives it to the window.
     void GiveIcon();
+    // Every child window draws what it held back for its next painting.
+    void DrawPendingOfChildren();
 
     Win32Toolkit& toolkit_;
     Scale scale_;
@@ -71,6 +78,7 @@ private:
     HWND previousFocus_ = nullptr;  // the foreground window before TakeKeyboardFocus
     bool mainWindow_;
     bool activateWhenShown_ = false;  // the main window, shown and not yet activated
+    bool shownWorkDue_ = false;       // shown, AfterShown not run yet
     image::Rgb back_;
     UniqueBrush backBrush_;
     image::Image iconDesign_;  // until the window has its icon

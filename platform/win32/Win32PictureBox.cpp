@@ -214,11 +214,10 @@ private:
                    icon.height == o.icon.height && icon.argb == o.icon.argb;
         }
     };
-    // Keeps it to be drawn when the box is next painted (text and icons drawn
-    // into a box that is hidden before it is ever painted, as her balloon at
-    // start, cost nothing until it shows), and for a change of scale; the same
-    // drawing again adds nothing to the latter (a prompt printed at every pass
-    // must not pile up).
+    // Keeps it to be drawn when the box is next painted or its form has just
+    // come on the screen (her balloon's text, hidden at start, is drawn after
+    // her first frame), and for a change of scale; the same drawing again adds
+    // nothing to the latter (a prompt printed at every pass must not pile up).
     void Record(Drawing drawing)
     {
         pending_.push_back(drawing);
@@ -227,7 +226,7 @@ private:
         }
     }
     // Draws what was recorded since the surface was last brought up to date, in order.
-    void DrawPending()
+    void DrawPending() override
     {
         for (const Drawing& drawing : pending_) {
             Draw(drawing);

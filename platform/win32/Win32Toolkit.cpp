@@ -191,6 +191,13 @@ void Win32Toolkit::WaitForEvents(std::uint32_t ms)
     // INFINITE is kWaitWithoutTimeout.
     ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.empty() ? nullptr : handles.data(), ms,
                                   QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // What a form shown since the last wait put off until it was on the screen.
+    const std::vector<Win32Form*> forms = forms_;  // a copy: the work may make or end a form
+    for (Win32Form* form : forms) {
+        if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) {
+            form->AfterShown();
+        }
+    }
 }
 
 void Win32Toolkit::Post(std::function<void()> task)

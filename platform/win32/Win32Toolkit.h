@@ -51,8 +51,8 @@ public:
     [[nodiscard]] HFONT GuiFont() const;
     // The design of the interface font (MessageFontDesign), as it was when the
     // program first wanted a font: every font of the program is made from it.
-    // Read then, not when the toolkit starts: a window with no text on it
-    // (hers, until the balloon first shows) costs no font.
+    // Read then, not when the toolkit starts: her window shows no text in its
+    // first frame, and the fonts come after it.
     [[nodiscard]] const LOGFONTW& MessageFont() const;
     // The interface font for a window on this scale, made once per scale and
     // kept while the toolkit lives (the windows that use it may outlive a change).

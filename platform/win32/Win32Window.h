@@ -33,6 +33,9 @@ public:
     // place and size on that scale, and `font` (the interface font there) when
     // it shows text.
     virtual void ScaleTo(const Scale&, HFONT) {}
+    // Draws now what was drawn into the window and kept for its next painting
+    // (its form is on the screen: what it holds back is best ready before it shows).
+    virtual void DrawPending() {}
 
     // The object behind a window, or null for a window the toolkit did not make.
     static WindowObject* Of(HWND window);
