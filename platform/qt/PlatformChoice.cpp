@@ -22,17 +22,34 @@ void PreferXcbUnderWayland()
     }
 }
 
-bool XServerReachable(std::string& why)
+namespace {
+
+bool XcbChosen()
 {
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    if (!chosen.isEmpty() && !chosen.startsWith("xcb")) {
-        return true;
-    }
-    const SessionKind session = CurrentSession();
-    if (session == SessionKind::WaylandWithoutX) {
+    return chosen.isEmpty() || chosen.startsWith("xcb");
+}
+
+}  // namespace
+
+bool XServerOffered(std::string& why)
+{
+    if (XcbChosen() && CurrentSession() == SessionKind::WaylandWithoutX) {
         why = WithoutXWaylandMessage();
         return false;
     }
+    return true;
+}
+
+bool XServerReachable(std::string& why)
+{
+    if (!XServerOffered(why)) {
+        return false;
+    }
+    if (!XcbChosen()) {
+        return true;
+    }
+    const SessionKind session = CurrentSession();
     // A bare connection, closed at once: Qt makes its own.
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reached = xcb_connection_has_error(connection) == 0;

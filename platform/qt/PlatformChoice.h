@@ -11,10 +11,15 @@ namespace platform::qt {
 // choice is kept. Call before the QApplication is made.
 void PreferXcbUnderWayland();
 
-// Whether the X server the program will run on can be reached; when not, `why`
-// says so for the user, naming what to install or set in a Wayland session
-// without XWayland. Always true for a platform other than xcb chosen in
-// QT_QPA_PLATFORM (Qt then reports its own failures).
+// Whether the session offers an X server for the program to run on; when not
+// (a Wayland session without XWayland), `why` says so for the user, naming
+// what to install. Connects to nothing. Always true for a platform other than
+// xcb chosen in QT_QPA_PLATFORM (Qt then reports its own failures).
+bool XServerOffered(std::string& why);
+
+// Whether that X server can be reached, asked over a bare connection; when
+// not, `why` says so for the user, naming what to set. True where
+// XServerOffered does not apply.
 bool XServerReachable(std::string& why);
 
 }  // namespace platform::qt

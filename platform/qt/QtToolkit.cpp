@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -20,13 +22,39 @@
 namespace platform::qt {
 namespace {
 
+// The message handler there was before the application was made, while it is made.
+QtMessageHandler messagesBeforeStart = nullptr;
+
+// While the application is made: when Qt's X11 platform says it could not
+// connect (Qt then ends the program in its own words, with a core dump), the
+// user is told why in ours and the program ends with status 1, as when the
+// server was asked before Qt started. Every other message goes on as it came.
+// The server is asked only then, so that a start that reaches it opens no
+// connection of its own for asking.
+void WatchStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && context.category != nullptr && std::strcmp(context.category, "qt.qpa.xcb") == 0 &&
+        message.startsWith(QLatin1String("could not connect to display"))) {
+        std::string why;
+        if (!XServerReachable(why)) {
+            std::fprintf(stderr, "mascot: %s\n", why.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
+    messagesBeforeStart(type, context, message);
+}
+
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
 {
     if (QApplication::instance() != nullptr) {
         return nullptr;
     }
     PreferXcbUnderWayland();
+    messagesBeforeStart = qInstallMessageHandler(WatchStartMessages);
     auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(messagesBeforeStart);
+    messagesBeforeStart = nullptr;
     // The program's own loop decides when it ends, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt splits large image conversions over its global thread pool, which
@@ -253,7 +281,7 @@ std::unique_ptr<Toolkit> CreateToolkit(int& argc, char** argv)
 {
     qt::PreferXcbUnderWayland();
     std::string why;
-    if (!qt::XServerReachable(why)) {
+    if (!qt::XServerOffered(why)) {
         std::fprintf(stderr, "mascot: %s\n", why.c_str());
         return nullptr;
     }
