@@ -2,10 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWindow>
-
-#include "PictureWidget.h"
 
 namespace platform::qt {
 
@@ -19,10 +16,10 @@ void FormWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), background_);
     if (!painted_ && windowHandle() != nullptr && windowHandle()->isExposed()) {
-        // Once the first frame is out, the text of the boxes not shown yet is
-        // drawn, so that showing one later waits for no font.
         painted_ = true;
-        QTimer::singleShot(0, this, [this] { DrawAllPendingText(*this); });
+        if (firstFramePainted) {
+            firstFramePainted();
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 // The top-level widget of a form: its background colour, close requests
-// handed to the program instead of closing, and the text its picture boxes
-// were given unseen drawn once its first frame is on the screen.
+// handed to the program instead of closing, and word of its first frame.
 #pragma once
 
 #include <QColor>
@@ -15,6 +14,8 @@ public:
 
     // Called instead of closing when the user or the system asks the window to close.
     std::function<void()> closeRequested;
+    // Called once, when the window has painted its first frame on the screen.
+    std::function<void()> firstFramePainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "AboveMainWindow.h"
+#include "PictureWidget.h"
 #include "QtImage.h"
 #include "QtPopupMenu.h"
 #include "QtText.h"
@@ -44,6 +45,16 @@ QtForm::QtForm(RunState& run, const FormDesign& design)
         window_->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*design.icon))));
     }
     window_->closeRequested = [this] { CloseRequested(); };
+    // The text of the boxes not shown yet is drawn once the first frame is
+    // out and the program idle, so that showing one later waits for no font,
+    // and loading the fonts does not hold up that frame.
+    window_->firstFramePainted = [&run, window = QPointer<FormWindow>(window_)] {
+        run.whenIdle.push_back([window] {
+            if (window) {
+                DrawAllPendingText(*window);
+            }
+        });
+    };
     if (design.mainWindow) {
         mainWindow_ = true;
         run.mainWindow = window_.data();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "PlatformChoice.h"
@@ -164,13 +165,25 @@ void QtToolkit::WaitForEvents(std::uint32_t ms)
         return;
     }
     impl_->ShowAskedForms();
+    // Whether the program was idle: the wait ran its course, or it waited
+    // without a timeout because nothing had happened in its last pass.
+    bool idle = true;
     if (ms == kWaitWithoutTimeout) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } else {
+        impl_->wake.start(static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        idle = !impl_->wake.isActive();  // a single-shot timer that has fired
+        impl_->wake.stop();
+    }
+    if (!idle) {
         return;
     }
-    impl_->wake.start(static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX)));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    impl_->wake.stop();
+    for (const std::function<void()>& work : std::exchange(impl_->run.whenIdle, {})) {
+        if (!impl_->run.ended) {
+            work();
+        }
+    }
 }
 
 std::unique_ptr<ReadyWatch> QtToolkit::WatchReady(SystemWaitable object, std::function<void()> ready)

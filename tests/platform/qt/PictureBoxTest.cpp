@@ -1,6 +1,7 @@
 // Picture boxes: back colour, picture, the persistent drawing layer over it,
 // text position and size, icons with alpha, and the mouse.
 #include <QFontDatabase>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -96,6 +97,25 @@ TEST_F(PictureBoxTest, TextStaysUntilClsWhichKeepsThePicture)
 
     balloon->Cls();
     EXPECT_EQ(PixelsOtherThan(Balloon(), QRect(0, 0, 144, 192), kPeachRgb), 0) << "the picture stays, the text goes";
+}
+
+// What a hidden box was given to print is drawn once the window's first frame
+// is out and the program idle, not while that frame goes out.
+TEST_F(PictureBoxTest, TextOfAHiddenBoxIsDrawnWhenTheProgramIsIdleAfterTheFirstFrame)
+{
+    balloon->SetVisible(false);
+    balloon->PrintText(25, 12, "H");
+    const QWidget& window = *dynamic_cast<qt::QtForm&>(*form).NativeWindow();
+    form->Show();
+    for (int i = 0; i < 100 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()); ++i) {
+        toolkit->ProcessEvents();
+    }
+    ASSERT_TRUE(window.windowHandle()->isExposed());
+    toolkit->ProcessEvents();
+    EXPECT_TRUE(WidgetOf(*balloon).HasPendingText()) << "not drawn with the first frame";
+
+    toolkit->WaitForEvents(1);
+    EXPECT_FALSE(WidgetOf(*balloon).HasPendingText()) << "drawn once a wait ran its course";
 }
 
 TEST_F(PictureBoxTest, ClsOnABoxWithoutPictureShowsItsBackColour)
