@@ -29,6 +29,7 @@ gui_require convert xdotool xwininfo
 
 seconds=${1:-60}
 trials=${2:-20}
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 build=${MASCOT_BUILD_DIR:-$repo/build/default}
 rows=()
 row() {
@@ -161,9 +162,9 @@ first_frame() {
   for ((i = 0; i < 11; i++)); do times+=("$(first_frame_once "$@")"); done
   measure_median "${times[@]}"
 }
-# Start to first frame, her against the bare Qt window: 21 starts each, taken
+# Start to first frame, her against the bare Qt window: 41 starts each, taken
 # in turn, so that a change of the machine's load falls on both alike.
-starts=21
+starts=41
 mkdir -p "$GUI_SESSION_DIR/start" && cp "$MASCOT_PROGRAM" "$GUI_SESSION_DIR/start/mascot" && cp -r "$GUI_SESSION_DIR/Data" "$GUI_SESSION_DIR/start/"
 her_starts=() bare_starts=()
 for ((i = 0; i < starts; i++)); do
@@ -292,3 +293,4 @@ fi
 echo "| what | her | reference | target |"
 echo "|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+echo "load average at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
