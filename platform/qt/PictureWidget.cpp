@@ -1,9 +1,13 @@
 #include "PictureWidget.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -75,6 +79,8 @@ void PictureWidget::SetPicture(const QImage& picture)
 void PictureWidget::ClearDrawing()
 {
     textToDraw_.clear();
+    textDrawn_.clear();
+    onlyTextDrawn_ = true;
     if (!drawing_.isNull()) {
         drawing_.fill(Qt::transparent);
     }
@@ -95,23 +101,43 @@ void PictureWidget::DrawText(int x, int y, const QString& text)
 
 void PictureWidget::DrawPendingText()
 {
-    if (textToDraw_.empty()) {
+    // A layer let go while hidden is drawn again first, from its text.
+    const bool layerLetGo = drawing_.isNull() && !textDrawn_.empty();
+    if (textToDraw_.empty() && !layerLetGo) {
         return;
     }
     GrowDrawing();
     QPainter painter(&drawing_);
     painter.setPen(Qt::black);
-    for (const PendingText& text : textToDraw_) {
+    const auto draw = [&](const PendingText& text) {
         const QFont font = FontOf(text.points);
         painter.setFont(font);
         painter.drawText(QPointF(text.x, text.y + QFontMetricsF(font, &drawing_).ascent()), text.text);
+    };
+    if (layerLetGo) {
+        std::for_each(textDrawn_.begin(), textDrawn_.end(), draw);
+    }
+    std::for_each(textToDraw_.begin(), textToDraw_.end(), draw);
+    painter.end();
+    if (onlyTextDrawn_) {
+        textDrawn_.insert(textDrawn_.end(), std::make_move_iterator(textToDraw_.begin()),
+                          std::make_move_iterator(textToDraw_.end()));
     }
     textToDraw_.clear();
+}
+
+void PictureWidget::LetGoOfHiddenDrawing()
+{
+    if (onlyTextDrawn_) {
+        drawing_ = QImage();  // its text is kept, to be drawn again
+    }
 }
 
 void PictureWidget::DrawImage(int x, int y, const QImage& image)
 {
     DrawPendingText();  // in the order they were asked for
+    onlyTextDrawn_ = false;
+    textDrawn_.clear();
     GrowDrawing();
     QPainter painter(&drawing_);
     painter.drawImage(QPoint(x, y), image);
@@ -169,6 +195,12 @@ void PictureWidget::resizeEvent(QResizeEvent* event)
     }
 }
 
+void PictureWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    LetGoOfHiddenDrawing();
+}
+
 void PictureWidget::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
@@ -216,6 +248,9 @@ void DrawAllPendingText(QWidget& window)
     for (QWidget* child : window.findChildren<QWidget*>()) {
         if (auto* box = dynamic_cast<PictureWidget*>(child)) {
             box->DrawPendingText();
+            if (!box->isVisible()) {
+                box->LetGoOfHiddenDrawing();  // drawn only to have its fonts and glyphs ready
+            }
         }
     }
 }

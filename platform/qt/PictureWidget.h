@@ -1,5 +1,7 @@
 // The widget of a picture box: back colour, picture, a drawing layer that is
-// kept in an image (so it survives covering and hiding), then child controls.
+// kept in an image (so it survives covering), then child controls. While the
+// box is hidden a layer of text alone is let go and drawn again, the same, when
+// it is next painted: a hidden balloon holds its lines, not their pixels.
 // Reports mouse presses, moves and drops to handlers.
 #pragma once
 
@@ -30,6 +32,9 @@ public:
     // Draws the text that waits to be drawn.
     void DrawPendingText();
     [[nodiscard]] bool HasPendingText() const { return !textToDraw_.empty(); }
+    // Lets the layer go, if it holds only text: it is drawn again from that
+    // text when next painted. For a box that is hidden.
+    void LetGoOfHiddenDrawing();
     // While held, painting leaves the text that waits out.
     void HoldText(bool held) { textHeld_ = held; }
     void SetFontPoints(double points) { fontPoints_ = points; }
@@ -55,6 +60,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct PendingText {
@@ -75,6 +81,10 @@ private:
     QImage drawing_;
     std::optional<double> fontPoints_;
     std::vector<PendingText> textToDraw_;
+    // The text on the layer since it was last cleared, in the order it was
+    // drawn; no longer kept once an image is drawn on it.
+    std::vector<PendingText> textDrawn_;
+    bool onlyTextDrawn_ = true;
     bool textHeld_ = false;
     std::function<bool()> mayRun_;
 };

@@ -118,6 +118,51 @@ TEST_F(PictureBoxTest, TextOfAHiddenBoxIsDrawnWhenTheProgramIsIdleAfterTheFirstF
     EXPECT_FALSE(WidgetOf(*balloon).HasPendingText()) << "drawn once a wait ran its course";
 }
 
+// While hidden, a box with only text on it keeps the text, not the layer's
+// pixels, and shows exactly the same when it is shown again, text printed
+// while it was hidden included; once an image is drawn on it the layer stays.
+TEST_F(PictureBoxTest, AHiddenBoxHoldsItsTextAndShowsTheSamePixelsAgain)
+{
+    qt::PictureWidget& widget = WidgetOf(*balloon);
+    form->Show();
+    balloon->SetFontSize(10);
+    balloon->PrintText(25, 12, "お選びください");
+    balloon->SetFontSize(14);
+    balloon->PrintText(20, 47, "メモ帳");
+    toolkit->ProcessEvents();
+    ASSERT_FALSE(widget.Drawing().isNull());
+
+    balloon->SetVisible(false);
+    toolkit->ProcessEvents();
+    EXPECT_TRUE(widget.Drawing().isNull()) << "a hidden box of text holds no layer";
+    balloon->SetVisible(true);
+    toolkit->ProcessEvents();
+    balloon->PrintText(20, 62, "電卓");
+    const QImage shownThroughout = Balloon();
+
+    balloon->SetVisible(false);
+    toolkit->ProcessEvents();
+    balloon->Cls();
+    balloon->SetFontSize(10);
+    balloon->PrintText(25, 12, "お選びください");
+    balloon->SetFontSize(14);
+    balloon->PrintText(20, 47, "メモ帳");
+    balloon->PrintText(20, 62, "電卓");
+    balloon->SetVisible(true);
+    toolkit->ProcessEvents();
+    EXPECT_EQ(Balloon(), shownThroughout) << "drawn while hidden, the same pixels";
+
+    balloon->DrawIcon(100, 150, qt_test::Filled(8, 8, {0, 0, 255}));
+    balloon->SetVisible(false);
+    toolkit->ProcessEvents();
+    EXPECT_FALSE(widget.Drawing().isNull()) << "an image cannot be drawn again from text";
+    balloon->SetVisible(true);
+    toolkit->ProcessEvents();
+    const QImage withIcon = Balloon();
+    EXPECT_EQ(withIcon.pixel(103, 153), qRgb(0, 0, 255));
+    EXPECT_EQ(withIcon.copy(0, 0, 144, 100), shownThroughout.copy(0, 0, 144, 100));
+}
+
 TEST_F(PictureBoxTest, ClsOnABoxWithoutPictureShowsItsBackColour)
 {
     auto icon = form->AddPictureBox({{18, 79, 32, 32}, kBrown});
