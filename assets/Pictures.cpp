@@ -24,10 +24,9 @@ const image::Image& Balloon()
     return picture;
 }
 
-const image::Image& DesignCharacter()
+std::shared_ptr<const image::Image> DesignCharacter()
 {
-    static const image::Image picture = formats::DecodeBmp(embedded::DesignCharacterBmp());
-    return picture;
+    return std::make_shared<const image::Image>(formats::DecodeBmp(embedded::DesignCharacterBmp()));
 }
 
 const image::Image& WindowIcon()

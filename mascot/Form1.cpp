@@ -43,8 +43,8 @@ Form1::Form1(platform::Toolkit& toolkit, launcher::Module1& module, Actions acti
     Picture_Hito = form_->AddPictureBox({.rect = {144, 64, 66, 128},
                                          .backColor = kGreen,
                                          .autoSize = true,
-                                         .acceptsDrops = true,
-                                         .picture = &assets::DesignCharacter()});
+                                         .acceptsDrops = true});
+    Picture_Hito->SetSharedPicture(assets::DesignCharacter());
     Picture_icon = Picture_Hito->AddPictureBox(
         {.rect = {18, 79, 32, 32}, .backColor = kBoardBrown, .acceptsDrops = true});
     Picture_Serihu = form_->AddPictureBox({.rect = {0, 0, 144, 192},

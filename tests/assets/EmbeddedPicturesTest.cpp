@@ -15,7 +15,7 @@ TEST(EmbeddedPictures, AreTheDrawnFiles)
         EXPECT_TRUE(embedded.argb == drawn.argb) << name;
     };
     same(assets::Balloon(), "balloon");
-    same(assets::DesignCharacter(), "design_character");
+    same(*assets::DesignCharacter(), "design_character");
 }
 
 TEST(EmbeddedPictures, AreDecodedOnce)
