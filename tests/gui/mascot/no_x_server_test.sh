@@ -4,9 +4,11 @@
 source "$GUI_LIB"
 
 gui_make_data "$GUI_SESSION_DIR/Data"
-# A display number no server listens on.
-free=$((${DISPLAY#:} + 1))
-while [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
+# A display number no server listens on. Far above the numbers the X servers
+# of the other tests take (each the first one free), so that none of them can
+# start on it while she tries to connect.
+free=$((60000 + $$ % 5000))
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
 
 # "how DISPLAY is set" and the line she prints.
 cases=(
