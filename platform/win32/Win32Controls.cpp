@@ -17,7 +17,10 @@ HWND CreateChild(ControlHost& host, const wchar_t* className, const std::string&
     HWND window = ::CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
                                     r.left, r.top, r.right - r.left, r.bottom - r.top, host.HostWindow(), nullptr,
                                     host.HostToolkit().Instance(), object);
-    if (window != nullptr) {
+    // The system's controls draw their text in the font they are given. The
+    // toolkit's own windows (those with an object: shapes, frames) draw none, and
+    // making the font for them would look the font up before her first frame.
+    if (window != nullptr && object == nullptr) {
         ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(host.HostToolkit().GuiFont(host.HostScale())),
                        FALSE);
     }
