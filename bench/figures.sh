@@ -156,15 +156,9 @@ first_frame_once() {
   fi
   sed -n 's/.*frame_ms=\([0-9.]*\).*/\1/p' <<<"$line"
 }
-# The median of 11 starts of one program.
-first_frame() {
-  local times=() i
-  for ((i = 0; i < 11; i++)); do times+=("$(first_frame_once "$@")"); done
-  measure_median "${times[@]}"
-}
 # Start to first frame, her against the bare Qt window: 41 starts each, taken
 # in turn, so that a change of the machine's load falls on both alike.
-starts=41
+starts=41 starts_wine=21
 mkdir -p "$GUI_SESSION_DIR/start" && cp "$MASCOT_PROGRAM" "$GUI_SESSION_DIR/start/mascot" && cp -r "$GUI_SESSION_DIR/Data" "$GUI_SESSION_DIR/start/"
 her_starts=() bare_starts=()
 for ((i = 0; i < starts; i++)); do
@@ -280,12 +274,20 @@ if command -v wine >/dev/null && [ -f "$win_bin/mascot.exe" ] && [ -f "$bare_exe
   fi
   row "Wine: threads, memory after 10,000 passes (pointer moves)" "$wine_passes" "" "threads as after 10 s"
 
+  # Start to first frame, taken in turn like the Linux row, with the prefix's
+  # server kept running between starts: one after the other, the first start
+  # of each series paid for the server and the next ones for its going down,
+  # and what the machine did meanwhile fell on one program only.
   wineserver -k 2>/dev/null
-  wine_start=$(cd "$wine_dir" && first_frame "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" wine ./mascot.exe)
+  wineserver -p
+  wine_starts=() wine_bare_starts=()
+  for ((i = 0; i < starts_wine; i++)); do
+    wine_starts+=("$(cd "$wine_dir" && first_frame_once "$GUI_BALLOON_FILL,$GUI_SHOWN_PICTURE,$GUI_HIDDEN_PICTURE" wine ./mascot.exe)")
+    wine_bare_starts+=("$(cd "$GUI_SESSION_DIR" && first_frame_once FFCA88 wine ./bare_win32_timer.exe)")
+  done
   wineserver -k 2>/dev/null
-  wine_bare_start=$(cd "$GUI_SESSION_DIR" && first_frame FFCA88 wine ./bare_win32_timer.exe)
-  wineserver -k 2>/dev/null
-  row "Wine: start to first frame (median of 11)" "$wine_start ms" "bare Win32 window: $wine_bare_start ms" "≤ 1.1 × bare"
+  row "Wine: start to first frame (median of $starts_wine, taken in turn)" "$(measure_median "${wine_starts[@]}") ms" \
+    "bare Win32 window: $(measure_median "${wine_bare_starts[@]}") ms" "≤ 1.1 × bare"
 else
   row "Wine" "not measured (no wine, no MinGW-w64 or no build/windows)" "" ""
 fi
