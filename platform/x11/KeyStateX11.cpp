@@ -271,10 +271,8 @@ int SelectRawKeyEvents(xcb_connection_t* connection, std::string& why)
 KeyConnection OpenKeyConnection()
 {
     KeyConnection opened;
-    opened.connection.reset(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(opened.connection.get())) {
-        const char* name = std::getenv("DISPLAY");
-        opened.why = (name && *name) ? "cannot open display " + std::string(name) : "DISPLAY is not set";
+    opened.connection = x11::ConnectOwn(opened.why);
+    if (!opened.connection) {
         return opened;
     }
     // The mapping is asked for first: its answer comes while the extension is looked at.

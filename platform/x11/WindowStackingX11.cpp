@@ -194,12 +194,10 @@ std::unique_ptr<WindowStacking> MakeNetWmStacking(xcb_connection_t* shared)
     if (shared != nullptr) {
         return std::make_unique<NetWmStacking>(shared, nullptr);
     }
-    ConnectionPtr own(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(own.get()) != 0) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n",
-                     name != nullptr && *name != '\0' ? ("cannot open display " + std::string(name)).c_str()
-                                                      : "DISPLAY is not set");
+    std::string why;
+    ConnectionPtr own = ConnectOwn(why);
+    if (!own) {
+        std::fprintf(stderr, "常に前面に表示する設定は使えません (%s)\n", why.c_str());
         return std::make_unique<NoStacking>();
     }
     xcb_connection_t* connection = own.get();

@@ -1,15 +1,14 @@
 #include "x11/XDisplay.h"
 
-#include <cstdlib>
+#include "x11/XcbHandles.h"
 
 namespace platform::x11 {
 
 DisplayPtr OpenOwnDisplay(std::string& why)
 {
-    const char* name = std::getenv("DISPLAY");
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) {
-        why = (name && *name) ? "cannot open display " + std::string(name) : "DISPLAY is not set";
+        why = NoDisplayReason();
     }
     return display;
 }
